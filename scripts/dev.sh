@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for Zorvane, builds it, then starts it or runs
+# every test. Safe to run again: packages already there are not touched.
+#
+#   scripts/dev.sh run    install what is missing, build, start zorvane
+#   scripts/dev.sh test   install what is missing, build, run all tests
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="${ZORVANE_BUILD_DIR:-$root/build}"
+
+# What building and running need.
+run_packages=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev libgl-dev qt6-wayland
+  libxcb1-dev libglib2.0-dev
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
+)
+# What the tests need on top: Xvfb with a window manager, clipboard and input
+# tools, validators, the benchmark library.
+test_packages=(
+  libgtest-dev libbenchmark-dev
+  xvfb xauth openbox xclip xdotool x11-utils imagemagick python3
+  desktop-file-utils appstream
+)
+
+usage() {
+  echo "usage: scripts/dev.sh run|test" >&2
+  exit 2
+}
+
+install_missing() {
+  local missing=() p
+  for p in "$@"; do
+    if [ "$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null)" != installed ]; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+configure_and_build() {
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$build" --parallel
+}
+
+case "${1:-}" in
+  run)
+    install_missing "${run_packages[@]}"
+    configure_and_build -DBUILD_TESTING=OFF
+    exec "$build/src/shell/zorvane"
+    ;;
+  test)
+    install_missing "${run_packages[@]}" "${test_packages[@]}"
+    configure_and_build -DBUILD_TESTING=ON
+    export LANG=C.UTF-8 LC_ALL=C.UTF-8
+    ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+    ;;
+  *) usage ;;
+esac
