@@ -1,0 +1,114 @@
+// What the keeper answers when a program asks for the clipboard text, kept
+// apart from the X connection so that it can be tested on its own.
+//
+// The text is plain UTF-8 and is offered under these targets:
+//
+//   UTF8_STRING, text/plain;charset=utf-8, text/plain   the UTF-8 bytes
+//   STRING                only when every character is Latin-1 (tab and
+//                         newline the only control characters): those bytes
+//   TEXT                  as STRING when it is offered, else as UTF8_STRING
+//   TARGETS, TIMESTAMP, MULTIPLE   the selection protocol's own
+//
+// Any other target is refused. No value carries a terminating zero byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace clipboard_keeper {
+
+using Atom = std::uint32_t;
+using Timestamp = std::uint32_t;
+inline constexpr Atom kNoAtom = 0;
+inline constexpr Timestamp kCurrentTime = 0;
+
+// The atoms the keeper deals in, as the server numbered them.
+struct Atoms {
+  Atom targets = kNoAtom;
+  Atom timestamp = kNoAtom;
+  Atom multiple = kNoAtom;
+  Atom atomPair = kNoAtom;
+  Atom utf8String = kNoAtom;
+  Atom textPlainUtf8 = kNoAtom;
+  Atom textPlain = kNoAtom;
+  Atom text = kNoAtom;
+  Atom string = kNoAtom;
+  Atom atom = kNoAtom;
+  Atom integer = kNoAtom;
+  Atom incr = kNoAtom;
+};
+
+// A property value as ChangeProperty takes it. For format 32 the bytes are
+// 32-bit words in the machine's byte order.
+struct PropertyValue {
+  Atom type = kNoAtom;
+  std::uint8_t format = 8;
+  std::string bytes;
+
+  std::uint32_t units() const { return static_cast<std::uint32_t>(bytes.size() / (format / 8)); }
+  friend bool operator==(const PropertyValue&, const PropertyValue&) = default;
+};
+
+// The text as STRING (Latin-1, with tab and newline as the only control
+// characters), or nothing when some character is not representable there or
+// the input is not well-formed UTF-8.
+std::optional<std::string> latin1FromUtf8(std::string_view utf8);
+
+// Format-32 property bytes of a list of atoms or numbers.
+std::string wordBytes(const std::vector<std::uint32_t>& words);
+std::vector<std::uint32_t> wordsOf(std::string_view bytes);
+
+class Offer {
+ public:
+  // `ownedSince` is the server time at which the keeper took the selection.
+  Offer(std::string utf8, Timestamp ownedSince, const Atoms& atoms);
+
+  const std::string& utf8() const { return utf8_; }
+  Timestamp ownedSince() const { return ownedSince_; }
+
+  // The targets list, in order of preference.
+  std::vector<Atom> targets() const;
+  // The value for one target, or nothing when the target is refused.
+  // MULTIPLE is not converted here: its pairs come back through this one.
+  std::optional<PropertyValue> convert(Atom target) const;
+  // A request stamped before the keeper owned the selection is refused, as
+  // the selection protocol asks; CurrentTime is taken as now. Server times
+  // wrap around after 49 days, so "before" is within half the range.
+  bool answersRequestAt(Timestamp time) const;
+
+ private:
+  std::string utf8_;
+  std::optional<std::string> latin1_;
+  Timestamp ownedSince_;
+  Atoms atoms_;
+};
+
+// The largest property data one ChangeProperty request may carry on a server
+// whose maximum request length is `maxRequestUnits` four-byte units (the
+// request's header takes 24 bytes). A multiple of four, and at least 4.
+std::size_t maxPropertyBytes(std::uint32_t maxRequestUnits);
+
+// The value sent in pieces (INCR) after the requestor deletes the property
+// each time: the data in chunks of at most `chunkBytes` (whole units of the
+// format), then one empty piece, which ends the transfer.
+class IncrTransfer {
+ public:
+  IncrTransfer(PropertyValue value, std::size_t chunkBytes);
+
+  const PropertyValue& value() const { return value_; }
+  // The next piece, or nothing once the empty piece has been given.
+  std::optional<std::string_view> nextChunk();
+  bool finished() const { return finished_; }
+
+ private:
+  PropertyValue value_;
+  std::size_t chunkBytes_;
+  std::size_t offset_ = 0;
+  bool finished_ = false;
+};
+
+}  // namespace clipboard_keeper

@@ -1,0 +1,24 @@
+// The look of a form's controls: a classic desktop form's small marks and
+// tight margins, over Qt's Fusion style, and captions fitted to their
+// rectangles.
+#pragma once
+
+#include <QString>
+
+class QStyle;
+class QWidget;
+
+namespace forms {
+
+// The one style object that every control of a form shares.
+QStyle* formStyle();
+
+// Where a control's caption goes, and so how wide it may be.
+enum class CaptionRoom { Button, Indicator, Plain };
+
+// The substitute faces are wider than the ones the forms were drawn with, so
+// a caption that does not fit its control is set in a narrower stretch of the
+// same face (down to 75 %) rather than cut off.
+void fitCaption(QWidget* control, const QString& caption, CaptionRoom room);
+
+}  // namespace forms

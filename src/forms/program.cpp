@@ -1,0 +1,78 @@
+#include "forms/program.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "forms/fonts.h"
+#include "forms/message_box.h"
+#include "forms/qt_toolkit.h"
+
+namespace forms {
+namespace {
+
+std::string executablePath(char** argv) {
+  char buffer[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n > 0) return std::string(buffer, static_cast<std::size_t>(n));
+  return argv && argv[0] ? argv[0] : "zorvane";
+}
+
+std::string g_programName;
+
+// Until the window is up, a fatal message from Qt (no display server, no
+// usable platform plugin) ends the run with one clear line instead of a
+// core dump.
+void startUpMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtFatalMsg) {
+    std::fprintf(stderr, "%s: cannot open a window: %s\n", g_programName.c_str(),
+                 message.toLocal8Bit().constData());
+    std::fflush(stderr);
+    ::_exit(0);
+  }
+  if (type != QtDebugMsg && type != QtInfoMsg) {
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+  }
+}
+
+bool haveDisplay() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform && *platform) return true;
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv, const Program& program) {
+  g_programName = programNameOf(executablePath(argv));
+  if (!haveDisplay()) {
+    std::fprintf(stderr, "%s: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n",
+                 g_programName.c_str());
+    return 0;
+  }
+  qInstallMessageHandler(startUpMessages);
+  QApplication app(argc, argv);
+  if (!program.desktopFileName.empty()) {
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(
+        program.desktopFileName.data(), static_cast<qsizetype>(program.desktopFileName.size())));
+  }
+  installFaceSubstitutes();
+
+  QtToolkit toolkit(g_programName);
+  if (!toolkit.openMainForm(program.mainForm, program.procedures(toolkit))) {
+    showMessage(nullptr, QString::fromStdString(g_programName + ".EXE"),
+                QStringLiteral("ウィンドウをオープンできません"), buttons::kOk, icons::kError);
+    return 0;
+  }
+  toolkit.showMainForm();
+  qInstallMessageHandler(nullptr);
+  toolkit.run([&] { program.startUp(toolkit); });
+}
+
+}  // namespace forms

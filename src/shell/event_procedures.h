@@ -1,0 +1,12 @@
+// The program's 13 event procedures, bound by name for the toolkit.
+#pragma once
+
+#include "forms/event_queue.h"
+#include "tagbuilder/tag_settings.h"
+
+namespace shell {
+
+// Each entry calls its procedure with `ui` and the run's one `tag` record.
+forms::ProcedureTable eventProcedures(forms::Toolkit& ui, tagbuilder::TagSettings& tag);
+
+}  // namespace shell

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "forms/toolkit.h"
+#include "tagbuilder/tag_settings.h"
+
+namespace shell {
+
+// The start-up code: keeps the status line, then waits for events forever.
+[[noreturn]] void MAIN(forms::Toolkit& ui, tagbuilder::TagSettings& tag);
+
+}  // namespace shell
