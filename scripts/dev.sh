@@ -20,8 +20,8 @@ run_packages=(
 # tools, validators, the benchmark library.
 test_packages=(
   libgtest-dev libbenchmark-dev
-  xvfb xauth openbox xclip xdotool x11-utils imagemagick python3
-  desktop-file-utils appstream
+  xvfb xauth openbox xclip xdotool x11-utils imagemagick python3 dbus-daemon
+  desktop-file-utils appstream dpkg-dev file
 )
 
 usage() {

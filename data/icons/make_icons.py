@@ -85,8 +85,8 @@ EAR_L = polygon([(8.4, 8.5), (9.6, 0.6), (15.6, 4.2)])
 EAR_R = polygon([(19.4, 4.2), (25.4, 0.6), (26.6, 8.5)])
 ARM = capsule(8.2, 20.5, 4.6, 11.0, 2.6)
 PAW_UP = ellipse(4.4, 7.2, 3.3, 3.7)
-COIN = ellipse(20.5, 24.3, 4.6, 5.4)
-PAW_COIN = ellipse(24.6, 20.6, 2.7, 2.3)
+COIN = ellipse(22.5, 25.6, 4.2, 4.2)
+PAW_COIN = ellipse(24.0, 22.5, 3.0, 2.4)
 
 PARTS = [
     ("body", BODY, W),
@@ -141,26 +141,23 @@ def draw_image_1():
     # Cheeks.
     put([(11, 12), (12, 12)], P)
     put([(23, 12), (24, 12)], P)
-    # Whiskers.
-    put([(9, 12), (10, 13), (9, 14)], WH)
-    put([(26, 12), (25, 13), (26, 14)], WH)
     # Collar along the chin, with a gold bell in the middle.
     for x in range(SIZE):
         for y in range(SIZE):
             if part[y][x] in ("head", "body") and img[y][x] in (W, S):
-                edge = 17.2 + 1.6 * (1 - ((x + 0.5 - 17.5) / 8.5) ** 2)
+                edge = 16.8 + 1.4 * (1 - ((x + 0.5 - 17.5) / 8.5) ** 2)
                 if edge <= y + 0.5 < edge + 2.0:
                     img[y][x] = G if y + 0.5 < edge + 1.2 else GD
-    put([(17, 19), (18, 19), (16, 20), (19, 20), (16, 21), (19, 21), (17, 22), (18, 22)], YD)
-    put([(17, 20), (18, 20), (17, 21), (18, 21)], Y)
-    put([(17, 20)], YL)
+    put([(16, 19), (19, 19), (16, 20), (19, 20), (17, 21), (18, 21)], YD)
+    put([(17, 19), (18, 19), (17, 20), (18, 20)], Y)
+    put([(17, 19)], YL)
     # Fingers and pad of the raised paw.
     put([(3, 4), (5, 4)], K)
     put([(3, 8), (4, 8), (5, 8), (4, 9)], P)
     # Coin: a highlight and the stamped lines.
-    put([(18, 21), (18, 22), (18, 23)], YL)
-    put([(20, 21), (20, 22), (20, 23), (20, 24), (20, 25), (20, 26), (20, 27)], YD)
-    put([(22, 23), (22, 24), (22, 25), (22, 26)], YD)
+    put([(20, 24), (20, 25), (20, 26)], YL)
+    put([(22, 23), (22, 24), (22, 25), (22, 26), (22, 27), (22, 28)], YD)
+    put([(24, 25), (24, 26), (24, 27)], YD)
     # Fingers of the paw on the coin.
     put([(23, 21), (25, 21)], K)
     # Fur shade on the body's lower side and under the head.
@@ -168,7 +165,7 @@ def draw_image_1():
         for x in range(SIZE):
             if part[y][x] == "body" and img[y][x] == W:
                 below = part[y + 1][x] if y + 1 < SIZE else None
-                if y >= 28 or (x <= 10 and y >= 24) or below is None:
+                if y >= 28 or below is None:
                     img[y][x] = S
     return img
 
@@ -212,29 +209,30 @@ def svg_image_1():
     return f"""<?xml version="1.0" encoding="UTF-8"?>
 <svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 32 32">
   <title>Beckoning cat</title>
+  <!-- body, flat where it sits, with a shade along the bottom -->
+  <path d="M 8.6 27.6 A 9.6 8 0 0 1 26.4 27.6 Q 26.6 30.4 24.5 30.6 L 10.5 30.6 Q 8.4 30.4 8.6 27.6 Z"
+        fill="{w}" stroke="{k}" stroke-width="0.9" stroke-linejoin="round"/>
+  <path d="M 9.4 28.6 Q 17.5 31.2 25.6 28.6 Q 25.4 30.2 24.3 30.2 L 10.7 30.2 Q 9.6 30.2 9.4 28.6 Z"
+        fill="{s}"/>
+  <!-- ears and head, drawn as one outline -->
   <g stroke="{k}" stroke-width="0.9" stroke-linejoin="round">
-    <!-- body, flat where it sits -->
-    <path d="M 8.6 27.6 A 9.6 8 0 0 1 26.4 27.6 Q 26.6 30.4 24.5 30.6 L 10.5 30.6 Q 8.4 30.4 8.6 27.6 Z"
-          fill="{w}"/>
-    <path d="M 9.4 28.6 Q 17.5 31.2 25.6 28.6 Q 25.4 30.2 24.3 30.2 L 10.7 30.2 Q 9.6 30.2 9.4 28.6 Z"
-          fill="{s}" stroke="none"/>
-    <!-- ears and head -->
     <path d="M 8.4 8.5 L 9.6 0.8 L 15.6 4.2 Z M 19.4 4.2 L 25.4 0.8 L 26.6 8.5 Z" fill="{w}"/>
     <ellipse cx="17.5" cy="11" rx="9.8" ry="7.6" fill="{w}"/>
-    <path d="M 8.9 8.2 L 9.9 2 L 15 4.9 Z M 20 4.9 L 25.1 2 L 26.1 8.2 Z" fill="{w}" stroke="none"/>
-    <path d="M 10.1 6.4 L 10.6 3 L 13.6 4.9 Z M 21.4 4.9 L 24.4 3 L 24.9 6.4 Z" fill="{r}"
-          stroke="none"/>
-    <!-- raised paw on the viewer's left -->
-    <path d="M 10.6 20.2 L 7.2 10.6 A 3.3 3.7 0 1 0 1.5 8.8 L 5.8 21.4 Z" fill="{w}"/>
-    <ellipse cx="4.4" cy="7.2" rx="3.3" ry="3.7" fill="{w}"/>
-    <path d="M 7.6 11.4 L 10.6 20.2 L 6 21.2 L 3 12 Z" fill="{w}" stroke="none"/>
   </g>
+  <path d="M 8.9 8.2 L 9.9 2 L 15 4.9 Z M 20 4.9 L 25.1 2 L 26.1 8.2 Z" fill="{w}"/>
+  <path d="M 10.1 6.4 L 10.6 3 L 13.6 4.9 Z M 21.4 4.9 L 24.4 3 L 24.9 6.4 Z" fill="{r}"/>
+  <!-- the raised paw, on the viewer's left -->
+  <path d="M 8.2 20.5 L 4.6 11" {line % (k, 6.1)}/>
+  <ellipse cx="4.4" cy="7.2" rx="3.3" ry="3.7" fill="{w}" stroke="{k}" stroke-width="0.9"/>
+  <path d="M 8.2 20.5 L 4.6 10" {line % (w, 4.3)}/>
+  <path d="M 3.6 3.9 L 3.6 4.9 M 5.3 3.9 L 5.3 4.9" {line % (k, 0.5)}/>
+  <ellipse cx="4.4" cy="8.6" rx="1.3" ry="0.9" fill="{p}"/>
   <!-- collar and bell -->
-  <path d="M 9.2 17.6 Q 17.5 21.4 25.8 17.6 L 25.6 19.4 Q 17.5 23.2 9.4 19.4 Z" fill="{g}"
-        stroke="{k}" stroke-width="0.6"/>
-  <path d="M 9.5 18.9 Q 17.5 22.6 25.5 18.9 L 25.5 19.4 Q 17.5 23.2 9.5 19.4 Z" fill="{gd}"/>
-  <circle cx="17.5" cy="20.8" r="1.7" fill="{y}" stroke="{yd}" stroke-width="0.6"/>
-  <circle cx="17" cy="20.3" r="0.45" fill="{yl}"/>
+  <path d="M 9.3 17.2 Q 17.5 20.8 25.7 17.2 L 25.5 18.9 Q 17.5 22.5 9.5 18.9 Z" fill="{g}"
+        stroke="{k}" stroke-width="0.5" stroke-linejoin="round"/>
+  <path d="M 9.6 18.5 Q 17.5 22 25.4 18.5 L 25.4 18.9 Q 17.5 22.4 9.6 18.9 Z" fill="{gd}"/>
+  <circle cx="17.5" cy="20.2" r="1.6" fill="{y}" stroke="{yd}" stroke-width="0.6"/>
+  <circle cx="17" cy="19.7" r="0.45" fill="{yl}"/>
   <!-- face -->
   <path d="M 12.3 10.6 Q 13.7 8.6 15.1 10.6 M 19.9 10.6 Q 21.3 8.6 22.7 10.6" {line % (k, 0.8)}/>
   <ellipse cx="17.5" cy="12.6" rx="1.1" ry="0.7" fill="{p}"/>
@@ -244,15 +242,12 @@ def svg_image_1():
   <ellipse cx="23.1" cy="12.8" rx="1.2" ry="0.6" fill="{p}"/>
   <path d="M 8.6 12.3 L 10.8 13 M 8.6 14.4 L 10.8 13.6 M 26.4 12.3 L 24.2 13 M 26.4 14.4 L 24.2 13.6"
         {line % (wh, 0.4)}/>
-  <!-- the raised paw's fingers and pad -->
-  <path d="M 3.6 3.9 L 3.6 4.9 M 5.3 3.9 L 5.3 4.9" {line % (k, 0.5)}/>
-  <ellipse cx="4.4" cy="8.6" rx="1.3" ry="0.9" fill="{p}"/>
   <!-- the gold coin and the paw that holds it -->
-  <ellipse cx="20.5" cy="24.3" rx="4.6" ry="5.4" fill="{y}" stroke="{yd}" stroke-width="0.8"/>
-  <path d="M 18.3 21.2 Q 17.6 23 18.1 25" {line % (yl, 0.8)}/>
-  <path d="M 20.5 21.2 L 20.5 27.6 M 22.6 22.8 L 22.6 26.2" {line % (yd, 0.6)}/>
-  <ellipse cx="24.6" cy="20.6" rx="2.7" ry="2.3" fill="{w}" stroke="{k}" stroke-width="0.8"/>
-  <path d="M 23.7 19.2 L 23.7 20 M 25.4 19.2 L 25.4 20" {line % (k, 0.45)}/>
+  <ellipse cx="22.5" cy="25.6" rx="4.1" ry="4.1" fill="{y}" stroke="{yd}" stroke-width="0.8"/>
+  <path d="M 20.1 23.6 Q 19.6 25 20.1 26.8" {line % (yl, 0.8)}/>
+  <path d="M 22.5 23.4 L 22.5 28.6 M 24.6 24.6 L 24.6 27.6" {line % (yd, 0.6)}/>
+  <ellipse cx="24" cy="22.5" rx="2.8" ry="2.2" fill="{w}" stroke="{k}" stroke-width="0.8"/>
+  <path d="M 23.1 20.9 L 23.1 21.8 M 24.9 20.9 L 24.9 21.8" {line % (k, 0.45)}/>
 </svg>
 """
 

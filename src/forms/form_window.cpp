@@ -290,6 +290,16 @@ bool FormWindow::event(QEvent* event) {
   return handled;
 }
 
+void FormWindow::changeEvent(QEvent* event) {
+  // The form cannot be maximised, whatever the window manager offers.
+  if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized)) {
+    QMetaObject::invokeMethod(
+        this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); },
+        Qt::QueuedConnection);
+  }
+  QWidget::changeEvent(event);
+}
+
 void FormWindow::closeEvent(QCloseEvent* event) {
   closed_ = true;
   event->accept();

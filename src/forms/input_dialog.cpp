@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <algorithm>
 #include <stdexcept>
 
@@ -22,12 +22,15 @@ QString fromText(const text::Text& t) {
   return QString::fromStdString(*utf8);
 }
 
-QString fromUcs4(char32_t c) { return QString::fromUcs4(&c, 1); }
+QString fromUcs4(char32_t c) {
+  return QString::fromUcs4(&c, 1);
+}
 
 // The character as the hint shows it: itself, or its code when it would not
 // be seen.
 QString shownCharacter(char32_t c) {
-  const bool visible = c <= 0x10FFFF && QChar::isPrint(c) && QChar::category(c) != QChar::Other_Format;
+  const bool visible =
+      c <= 0x10FFFF && QChar::isPrint(c) && QChar::category(c) != QChar::Other_Format;
   if (visible) return fromUcs4(c);
   return QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
 }
@@ -44,7 +47,9 @@ QString fullHint(std::size_t limit) {
   return QStringLiteral("これ以上入力できません（%1バイトまで）").arg(limit);
 }
 
-bool isLineBreak(char32_t c) { return c == U'\n' || c == U'\r' || c == 0x2028 || c == 0x2029; }
+bool isLineBreak(char32_t c) {
+  return c == U'\n' || c == U'\r' || c == 0x2028 || c == 0x2029;
+}
 
 // The code-page bytes of one character; empty when the code page lacks it.
 std::size_t encodedSize(char32_t c) {
@@ -140,8 +145,7 @@ std::optional<text::Text> run(QWidget* owner, const text::Text& title, const tex
   QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
   ok->setObjectName(QStringLiteral("okButton"));
   ok->setDefault(true);
-  QPushButton* cancel =
-      buttons->addButton(QStringLiteral("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole);
+  QPushButton* cancel = buttons->addButton(QStringLiteral("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole);
   cancel->setObjectName(QStringLiteral("cancelButton"));
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -203,8 +207,8 @@ FieldEdit fitEdit(const QString& before, const QString& after, int cursor, std::
   if (tail > 0 && after[n - tail].isLowSurrogate()) --tail;
 
   const QStringView inserted = QStringView(after).mid(head, n - tail - head);
-  std::size_t bytes = encodedSize(QStringView(after).left(head)) +
-                      encodedSize(QStringView(after).right(tail));
+  std::size_t bytes =
+      encodedSize(QStringView(after).left(head)) + encodedSize(QStringView(after).right(tail));
   QString kept;
   bool cut = false;
   for (qsizetype i = 0; i < inserted.size();) {
@@ -212,8 +216,8 @@ FieldEdit fitEdit(const QString& before, const QString& after, int cursor, std::
         inserted[i].isHighSurrogate() && i + 1 < inserted.size() && inserted[i + 1].isLowSurrogate()
             ? 2
             : 1;
-    const char32_t c = width == 2 ? QChar::surrogateToUcs4(inserted[i], inserted[i + 1])
-                                  : inserted[i].unicode();
+    const char32_t c =
+        width == 2 ? QChar::surrogateToUcs4(inserted[i], inserted[i + 1]) : inserted[i].unicode();
     // A one-line field takes the first line of what is pasted into it.
     if (isLineBreak(c)) {
       cut = true;

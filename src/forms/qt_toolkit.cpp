@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QWidget>
 #include <cstdio>
+#include <exception>
 #include <new>
 
 #include "forms/form_window.h"
@@ -44,6 +45,20 @@ QString shown(const Text& t, Where where) {
 }
 
 }  // namespace
+
+QString runtimeErrorMessage(const RuntimeError& e) {
+  return QStringLiteral("\n%1 [%2行]:エラー[%3]")
+      .arg(qstr(unitOf(e.where)))
+      .arg(e.where.line())
+      .arg(e.number);
+}
+
+QString breakMessage(const Where& where) {
+  return QStringLiteral("%1 %2[%3行] %4")
+      .arg(QStringLiteral("\n中断しました"), qstr(unitOf(where)))
+      .arg(where.line())
+      .arg(QStringLiteral("\n任意のキーを押してください"));
+}
 
 std::string programNameOf(const std::string& executablePath) {
   std::string name = executablePath.substr(executablePath.find_last_of('/') + 1);
@@ -90,7 +105,7 @@ void QtToolkit::run(const std::function<void()>& startUp) {
     startUp();
   } catch (const RuntimeError& e) {
     reportRuntimeError(e);
-  } catch (...) {
+  } catch (const std::exception&) {
     reportFault();
   }
   endRun(exitStatus_);
@@ -102,8 +117,11 @@ void QtToolkit::WaitEvents(FormRef form, Where where) {
     deliver(*event);
     return;
   }
-  for (;;) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  for (bool wait = false;; wait = true) {
+    // Take what the desktop has for us; block only when the last look found
+    // nothing to act on, so an idle form costs no processor time.
+    QCoreApplication::processEvents(wait ? QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents
+                                         : QEventLoop::AllEvents);
     if (!mainFormExists()) endRun(exitStatus_);
     if (breakRequested_) interrupt(where);
     if (auto event = queue_.takeOldest()) {
@@ -122,17 +140,14 @@ void QtToolkit::deliver(const PendingEvent& event) {
     procedure(event.form);
   } catch (const RuntimeError& e) {
     reportRuntimeError(e);
-  } catch (...) {
+  } catch (const std::exception&) {
     reportFault();
   }
 }
 
 void QtToolkit::reportRuntimeError(const RuntimeError& e) {
-  const QString message = QStringLiteral("\n%1 [%2行]:エラー[%3]")
-                              .arg(qstr(unitOf(e.where)))
-                              .arg(e.where.line())
-                              .arg(e.number);
-  showMessage(dialogOwner(), qstr(programName_ + ".EXE"), message, buttons::kOk, icons::kWarning);
+  showMessage(dialogOwner(), qstr(programName_ + ".EXE"), runtimeErrorMessage(e), buttons::kOk,
+              icons::kWarning);
   endRun(exitStatus_);
 }
 
@@ -148,11 +163,8 @@ void QtToolkit::reportFault() {
 }
 
 void QtToolkit::interrupt(Where where) {
-  const QString message = QStringLiteral("%1 %2[%3行] %4")
-                              .arg(QStringLiteral("\n中断しました"), qstr(unitOf(where)))
-                              .arg(where.line())
-                              .arg(QStringLiteral("\n任意のキーを押してください"));
-  showMessage(dialogOwner(), qstr(programName_ + ".EXE"), message, buttons::kOk, icons::kWarning);
+  showMessage(dialogOwner(), qstr(programName_ + ".EXE"), breakMessage(where), buttons::kOk,
+              icons::kWarning);
   endRun(exitStatus_);
 }
 

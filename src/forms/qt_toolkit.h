@@ -14,6 +14,7 @@
 #include "forms/input_method.h"
 #include "forms/toolkit.h"
 
+class QString;
 class QWidget;
 
 namespace forms {
@@ -94,6 +95,10 @@ class QtToolkit final : public Toolkit {
   InputMethodControl inputMethod_;
   std::function<void(int)> exitProcess_;
 };
+
+// The texts of the toolkit's own boxes.
+QString runtimeErrorMessage(const RuntimeError& error);
+QString breakMessage(const Where& where);
 
 // The name the toolkit's boxes use: the executable's file name without its
 // directory and without the part from its last dot on.

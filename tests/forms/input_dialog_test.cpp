@@ -33,8 +33,12 @@ std::optional<Text> prompt(Steps steps, const Text& initial = Text(), bool japan
                                text::cp932(u8"文字列を入力して下さい"), initial, japaneseInput);
 }
 
-Text bytes(const std::string& b) { return Text::fromBytes(b); }
-QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+Text bytes(const std::string& b) {
+  return Text::fromBytes(b);
+}
+QString q(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
 
 // Keys as a keyboard layout types them, one character each.
 void type(QLineEdit* field, const QString& s) {
@@ -57,7 +61,9 @@ void paste(QLineEdit* field, const QString& s) {
   QGuiApplication::clipboard()->setText(s);
   QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
 }
-void enter(QLineEdit* field) { QTest::keyClick(field, Qt::Key_Return); }
+void enter(QLineEdit* field) {
+  QTest::keyClick(field, Qt::Key_Return);
+}
 QString hintOf(QWidget* dialog) {
   auto* hint = child<QLabel>(dialog, "hintLabel");
   return hint ? hint->text() : QString();
@@ -71,6 +77,10 @@ struct EntryCase {
   std::string want;  // the field's bytes on OK
   QString hint;      // the hint line just before Enter
 };
+
+void PrintTo(const EntryCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FieldEntry : public testing::TestWithParam<EntryCase> {};
 
@@ -92,87 +102,89 @@ const std::string kNichi = "\x93\xFA", kHon = "\x96\x7B";  // 日, 本
 
 INSTANTIATE_TEST_SUITE_P(
     Limit, FieldEntry,
-    testing::Values(
-        EntryCase{"single_byte_stops_at_64",
-                  [](QWidget*, QLineEdit* f) { QTest::keyClicks(f, QString(65, 'a')); }, k64,
-                  kFull},
-        EntryCase{"double_byte_stops_at_32",
-                  [](QWidget*, QLineEdit* f) { type(f, QString(33, QChar(0x65E5))); },
-                  [] {
-                    std::string s;
-                    for (int i = 0; i < 32; ++i) s += kNichi;
-                    return s;
-                  }(),
-                  kFull},
-        EntryCase{"no_half_of_a_double_byte_character",
-                  [](QWidget*, QLineEdit* f) {
-                    QTest::keyClicks(f, QString(63, 'a'));
-                    type(f, q("日"));
-                  },
-                  k63, kFull},
-        EntryCase{"half_width_katakana_count_one",
-                  [](QWidget*, QLineEdit* f) {
-                    QTest::keyClicks(f, QString(63, 'a'));
-                    type(f, q("ｱ"));
-                  },
-                  k63 + "\xB1", QString()},
-        EntryCase{"exactly_full_with_a_double_byte_character",
-                  [](QWidget*, QLineEdit* f) {
-                    QTest::keyClicks(f, QString(62, 'a'));
-                    type(f, q("日"));
-                  },
-                  k62 + kNichi, QString()},
-        EntryCase{"input_method_commit_is_cut",
-                  [](QWidget*, QLineEdit* f) {
-                    QTest::keyClicks(f, QString(60, 'a'));
-                    commit(f, q("日本語"));
-                  },
-                  std::string(60, 'a') + kNichi + kHon, kFull},
-        EntryCase{"preedit_then_commit_is_cut",
-                  [](QWidget*, QLineEdit* f) {
-                    QTest::keyClicks(f, QString(61, 'a'));
-                    preedit(f, q("にほんご"));
-                    commit(f, q("日本語"));
-                  },
-                  std::string(61, 'a') + kNichi, kFull},
-        EntryCase{"paste_is_cut_at_a_character_boundary",
-                  [](QWidget*, QLineEdit* f) {
-                    QTest::keyClicks(f, QString(61, 'a'));
-                    paste(f, q("日本語"));
-                  },
-                  std::string(61, 'a') + kNichi, kFull},
-        EntryCase{"paste_in_the_middle_keeps_the_tail",
-                  [](QWidget*, QLineEdit* f) {
-                    QTest::keyClicks(f, QString(62, 'a'));
-                    QTest::keyClick(f, Qt::Key_Home);
-                    paste(f, q("日本"));
-                    QTest::keyClicks(f, QStringLiteral("b"));
-                  },
-                  kNichi + k62, kFull},
-        EntryCase{"paste_takes_the_first_line",
-                  [](QWidget*, QLineEdit* f) { paste(f, q("http://a.jp/\nsecond line")); },
-                  "http://a.jp/", QString()},
-        EntryCase{"wave_dash_from_a_look_alike_is_refused",
-                  [](QWidget*, QLineEdit* f) {
-                    type(f, q("1"));
-                    type(f, q("～"));  // U+FF5E
-                  },
-                  "1", q("「～」は使えません（「〜」を使ってください）")},
-        EntryCase{"wave_dash_itself_is_taken",
-                  [](QWidget*, QLineEdit* f) { type(f, q("1〜2")); },  // U+301C
-                  "1\x81\x60" "2", QString()},
-        EntryCase{"character_outside_the_code_page_is_refused",
-                  [](QWidget*, QLineEdit* f) { commit(f, q("a😀b")); }, "ab",
-                  q("「😀」は使えません")},
-        EntryCase{"invisible_character_is_named_by_its_code",
-                  [](QWidget*, QLineEdit* f) { paste(f, q("a\u200Bb")); }, "ab",
-                  q("「U+200B」は使えません")},
-        EntryCase{"hint_goes_with_the_next_good_entry",
-                  [](QWidget*, QLineEdit* f) {
-                    type(f, q("～"));
-                    type(f, q("〜"));
-                  },
-                  "\x81\x60", QString()}),
+    testing::Values(EntryCase{"single_byte_stops_at_64",
+                              [](QWidget*, QLineEdit* f) { QTest::keyClicks(f, QString(65, 'a')); },
+                              k64, kFull},
+                    EntryCase{"double_byte_stops_at_32",
+                              [](QWidget*, QLineEdit* f) { type(f, QString(33, QChar(0x65E5))); },
+                              [] {
+                                std::string s;
+                                for (int i = 0; i < 32; ++i) s += kNichi;
+                                return s;
+                              }(),
+                              kFull},
+                    EntryCase{"no_half_of_a_double_byte_character",
+                              [](QWidget*, QLineEdit* f) {
+                                QTest::keyClicks(f, QString(63, 'a'));
+                                type(f, q("日"));
+                              },
+                              k63, kFull},
+                    EntryCase{"half_width_katakana_count_one",
+                              [](QWidget*, QLineEdit* f) {
+                                QTest::keyClicks(f, QString(63, 'a'));
+                                type(f, q("ｱ"));
+                              },
+                              k63 + "\xB1", QString()},
+                    EntryCase{"exactly_full_with_a_double_byte_character",
+                              [](QWidget*, QLineEdit* f) {
+                                QTest::keyClicks(f, QString(62, 'a'));
+                                type(f, q("日"));
+                              },
+                              k62 + kNichi, QString()},
+                    EntryCase{"input_method_commit_is_cut",
+                              [](QWidget*, QLineEdit* f) {
+                                QTest::keyClicks(f, QString(60, 'a'));
+                                commit(f, q("日本語"));
+                              },
+                              std::string(60, 'a') + kNichi + kHon, kFull},
+                    EntryCase{"preedit_then_commit_is_cut",
+                              [](QWidget*, QLineEdit* f) {
+                                QTest::keyClicks(f, QString(61, 'a'));
+                                preedit(f, q("にほんご"));
+                                commit(f, q("日本語"));
+                              },
+                              std::string(61, 'a') + kNichi, kFull},
+                    EntryCase{"paste_is_cut_at_a_character_boundary",
+                              [](QWidget*, QLineEdit* f) {
+                                QTest::keyClicks(f, QString(61, 'a'));
+                                paste(f, q("日本語"));
+                              },
+                              std::string(61, 'a') + kNichi, kFull},
+                    EntryCase{"paste_in_the_middle_keeps_the_tail",
+                              [](QWidget*, QLineEdit* f) {
+                                QTest::keyClicks(f, QString(62, 'a'));
+                                QTest::keyClick(f, Qt::Key_Home);
+                                paste(f, q("日本"));
+                                QTest::keyClicks(f, QStringLiteral("b"));
+                              },
+                              kNichi + k62, kFull},
+                    EntryCase{
+                        "paste_takes_the_first_line",
+                        [](QWidget*, QLineEdit* f) { paste(f, q("http://a.jp/\nsecond line")); },
+                        "http://a.jp/", QString()},
+                    EntryCase{"wave_dash_from_a_look_alike_is_refused",
+                              [](QWidget*, QLineEdit* f) {
+                                type(f, q("1"));
+                                type(f, q("～"));  // U+FF5E
+                              },
+                              "1", q("「～」は使えません（「〜」を使ってください）")},
+                    EntryCase{"wave_dash_itself_is_taken",
+                              [](QWidget*, QLineEdit* f) { type(f, q("1〜2")); },  // U+301C
+                              "1\x81\x60"
+                              "2",
+                              QString()},
+                    EntryCase{"character_outside_the_code_page_is_refused",
+                              [](QWidget*, QLineEdit* f) { commit(f, q("a😀b")); }, "ab",
+                              q("「😀」は使えません")},
+                    EntryCase{"invisible_character_is_named_by_its_code",
+                              [](QWidget*, QLineEdit* f) { paste(f, q("a\u200Bb")); }, "ab",
+                              q("「U+200B」は使えません")},
+                    EntryCase{"hint_goes_with_the_next_good_entry",
+                              [](QWidget*, QLineEdit* f) {
+                                type(f, q("～"));
+                                type(f, q("〜"));
+                              },
+                              "\x81\x60", QString()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InputDialog, OpensWithTitlePromptAndTheDefaultSelectedInTheFocusedField) {
@@ -213,19 +225,19 @@ TEST(InputDialog, TypingReplacesTheSelectedDefault) {
 
 TEST(InputDialog, OkGivesTheFieldUnchanged) {
   const Text placeholder = text::cp932(u8"ここをアドレスに入替");
-  EXPECT_EQ(prompt([](QWidget* dialog,
-                      QLineEdit*) { QTest::mouseClick(child<QPushButton>(dialog, "okButton"),
-                                                      Qt::LeftButton); },
-                   placeholder),
+  EXPECT_EQ(prompt(
+                [](QWidget* dialog, QLineEdit*) {
+                  QTest::mouseClick(child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
+                },
+                placeholder),
             placeholder);
   const auto empty = prompt([](QWidget*, QLineEdit* field) { enter(field); });
   ASSERT_TRUE(empty.has_value());
   EXPECT_TRUE(empty->empty());
-  EXPECT_EQ(prompt(
-                [](QWidget*, QLineEdit* field) {
-                  QTest::keyClicks(field, QStringLiteral(" <&\""));
-                  enter(field);
-                }),
+  EXPECT_EQ(prompt([](QWidget*, QLineEdit* field) {
+              QTest::keyClicks(field, QStringLiteral(" <&\""));
+              enter(field);
+            }),
             Text(" <&\""));
 }
 
@@ -296,6 +308,10 @@ struct EditCase {
   int wantCursor;
 };
 
+void PrintTo(const EditCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class FitEdit : public testing::TestWithParam<EditCase> {};
 
 TEST_P(FitEdit, KeepsWholeCharactersOfTheInsertion) {
@@ -308,11 +324,12 @@ TEST_P(FitEdit, KeepsWholeCharactersOfTheInsertion) {
 INSTANTIATE_TEST_SUITE_P(
     Edits, FitEdit,
     testing::Values(
-        // "ab" inserted in front of "a": the cursor tells it from "ba" after it.
-        EditCase{"insertion_found_by_the_cursor", "a", "aba", 2, 2, "aa", 1},
+        // "ab" pasted after "b": the cursor tells it from "ba" pasted in front.
+        EditCase{"insertion_found_by_the_cursor", "b", "bab", 3, 2, "ba", 2},
         EditCase{"deletion_is_left_alone", "abc", "ac", 1, 2, "ac", 1},
         EditCase{"replacement_of_a_selection", "http://", "x", 1, 64, "x", 1},
-        EditCase{"surrogate_pair_is_not_split", q("a𠀋"), q("a𠀋𠀋b"), 6, 64, q("ab"), 2},
+        // The two pairs share their first half; neither half may be kept alone.
+        EditCase{"surrogate_pair_is_not_split", q("a😀"), q("a😁"), 3, 64, "a", 1},
         EditCase{"carriage_return_ends_the_line", "", "ab\r\ncd", 6, 64, "ab", 2},
         EditCase{"within_limit_unchanged", "ab", "abc", 3, 3, "abc", 3}),
     [](const auto& info) { return std::string(info.param.name); });

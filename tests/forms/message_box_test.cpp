@@ -36,6 +36,10 @@ struct ButtonsCase {
   int escapeResult;             // Escape and the close box
 };
 
+void PrintTo(const ButtonsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class MessageButtons : public testing::TestWithParam<ButtonsCase> {};
 
 // Shows the box and runs `steps` in it; the result of showMessage.
@@ -91,10 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
     Codes, MessageButtons,
     testing::Values(ButtonsCase{"ok", 0, {kOk}, forms::results::kOk},
                     ButtonsCase{"ok_cancel", 1, {kOk, kCancel}, forms::results::kCancel},
-                    ButtonsCase{"abort_retry_ignore",
-                                2,
-                                {kAbort, kRetry, kIgnore},
-                                forms::results::kAbort},
+                    ButtonsCase{
+                        "abort_retry_ignore", 2, {kAbort, kRetry, kIgnore}, forms::results::kAbort},
                     ButtonsCase{"yes_no_cancel", 3, {kYes, kNo, kCancel}, forms::results::kCancel},
                     ButtonsCase{"yes_no", 4, {kYes, kNo}, forms::results::kNo},
                     ButtonsCase{"retry_cancel", 5, {kRetry, kCancel}, forms::results::kCancel}),

@@ -1,0 +1,420 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the clipboard that outlives the program.
+
+    clipboard_test.py --driver PATH --keeper PATH [--keeper-reldir DIR] [GROUP...]
+
+GROUP is one of Keeping, Control, Replacing, Faults, Manager, Wayland (all
+when none is given). Each test starts its own private desktop.
+
+The program under test is the clipboard driver (clipboard_driver.cpp): it
+shows a window "Zorvane clipboard driver", copies its text when Return is
+pressed there, shows the completion box "タグ作成完了！", which the test
+answers with Return, and ends as a run of the program ends. It writes the
+bytes that the clipboard must hold to its --report file; the tests compare
+the clipboard with that, and with the text they gave it.
+
+Exit status: 0 passed, 1 failed, 77 everything skipped (a tool missing).
+"""
+
+from __future__ import annotations
+
+import argparse
+import os
+import stat
+import sys
+import time
+import unittest
+from dataclasses import dataclass
+from pathlib import Path
+from typing import Callable, Optional
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from desktop import Desktop, SwayDesktop, wait_until  # noqa: E402
+
+DRIVER = ""
+KEEPER = ""
+KEEPER_RELDIR = "../libexec/zorvane"
+KEEPER_NAME = "zorvane-clipboard-keeper"
+DRIVER_TITLE = "Zorvane clipboard driver"
+BOX_TITLE = "タグ作成完了！"
+
+TEXT_TARGETS = ("UTF8_STRING", "text/plain;charset=utf-8", "text/plain")
+PROTOCOL_TARGETS = ("TARGETS", "TIMESTAMP", "MULTIPLE")
+
+# Fragments as the program makes them, and one that STRING can carry.
+CASES = {
+    "ascii": b'<FONT SIZE="3" COLOR="#000000">abc</FONT>',
+    "japanese": '<CENTER><S><B><FONT SIZE="5" COLOR="#FF8000">日本語のテキスト〜「ＯＫ」'
+                '</FONT></B></S></CENTER><BR>'.encode(),
+    "link": '<A HREF="http://example.com/?a=1&b=2" TARGET="_blank"><FONT SIZE="-1" '
+            'COLOR="#0000FF">ここをクリック</FONT></A>'.encode(),
+    "image placeholder": '<IMG SRC="ここをアドレスに入替">'.encode(),
+    "latin-1": "café <I>naïve</I> ½".encode(),
+}
+
+# More than a pipe buffer holds.
+BIG_TEXT = CASES["japanese"] * (200_000 // len(CASES["japanese"]))
+
+
+def latin1_of(utf8: bytes) -> Optional[bytes]:
+    try:
+        return utf8.decode("utf-8").encode("latin-1")
+    except UnicodeEncodeError:
+        return None
+
+
+@dataclass
+class Copy:
+    status: int
+    expected: bytes
+    # Seconds from the box's closing to the driver's _exit, as the driver
+    # measured them, and to the moment this test saw the process gone.
+    box_to_exit_call: Optional[float]
+    box_to_gone: Optional[float]
+
+
+_counter = 0
+
+
+def copy_with_driver(desk, text: bytes, *, driver: str = "", plain: bool = False,
+                     box: bool = True, while_box: Optional[Callable[[], None]] = None) -> Copy:
+    """Runs the driver to copy `text` and waits for it to end (bounded)."""
+    global _counter
+    _counter += 1
+    work = desk.tmp / f"copy{_counter}"
+    work.mkdir()
+    (work / "text").write_bytes(text)
+    args = [driver or DRIVER, "--text-file", str(work / "text"), "--report",
+            str(work / "report"), "--timing", str(work / "timing")]
+    if plain:
+        args.append("--plain")
+    if not box:
+        args.append("--no-box")
+    program = desk.run(args)
+    window = desk.wait_window(DRIVER_TITLE, pid=program.pid)
+    desk.key(window, "Return")
+    if box:
+        box_window = desk.wait_window(BOX_TITLE, pid=program.pid)
+        if while_box:
+            while_box()
+        desk.key(box_window, "Return")
+    status = program.wait(timeout=60)
+    gone_ns = time.monotonic_ns()
+    expected = (work / "report").read_bytes()
+    to_exit = to_gone = None
+    timing_file = work / "timing"
+    if timing_file.exists():
+        marks = dict(line.split() for line in timing_file.read_text().splitlines())
+        to_exit = (int(marks["exit"]) - int(marks["box_closed"])) / 1e9
+        to_gone = (gone_ns - int(marks["box_closed"])) / 1e9
+    return Copy(status, expected, to_exit, to_gone)
+
+
+def measure(label: str, value: str) -> None:
+    print(f"measure: {label}: {value}", flush=True)
+
+
+def vm_hwm_kb(pid: int) -> Optional[int]:
+    try:
+        for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
+class X11Case(unittest.TestCase):
+    clipboard_manager: Optional[str] = None
+
+    def setUp(self):
+        self.desk = Desktop(clipboard_manager=self.clipboard_manager)
+        self.desk.start()
+        self.addCleanup(self.desk.close)
+
+    def one_keeper(self) -> int:
+        """The pid of the one keeper on this display, once the others have gone."""
+        keepers = wait_until(lambda: (lambda k: k if len(k) == 1 else None)(
+            self.desk.processes(KEEPER_NAME)), 10, "exactly one keeper")
+        return keepers[0]
+
+    def assert_offers_text(self, text: bytes) -> None:
+        for target in TEXT_TARGETS:
+            self.assertEqual(self.desk.read_clipboard(target), text, target)
+        targets = self.desk.clipboard_targets()
+        self.assertIsNotNone(targets)
+        for target in TEXT_TARGETS + PROTOCOL_TARGETS + ("TEXT",):
+            self.assertIn(target, targets)
+        self.assertFalse([t for t in targets if "html" in t.lower()], targets)
+        latin1 = latin1_of(text)
+        if latin1 is None:
+            self.assertNotIn("STRING", targets)
+            self.assertIsNone(self.desk.read_clipboard("STRING"))
+            self.assertEqual(self.desk.read_clipboard("TEXT"), text)
+        else:
+            self.assertIn("STRING", targets)
+            self.assertEqual(self.desk.read_clipboard("STRING"), latin1)
+            self.assertEqual(self.desk.read_clipboard("TEXT"), latin1)
+        self.assertIsNone(self.desk.read_clipboard("text/html"))
+        self.assertIsNone(self.desk.read_clipboard("image/png"))
+
+
+class KeepingTest(X11Case):
+    """The text stays on the clipboard after the program has ended."""
+
+    def test_fragments_outlive_the_program(self):
+        for name, text in CASES.items():
+            with self.subTest(name):
+                copy = copy_with_driver(self.desk, text)
+                self.assertEqual(copy.status, 0)
+                self.assertEqual(copy.expected, text)
+                self.assertEqual(self.desk.read_clipboard(), copy.expected)
+                self.assert_offers_text(text)
+                keeper = self.one_keeper()
+                if copy.box_to_exit_call is not None:
+                    measure(f"{name}: box closed to _exit / to process gone",
+                            f"{copy.box_to_exit_call * 1000:.1f} ms / "
+                            f"{copy.box_to_gone * 1000:.1f} ms")
+                measure(f"{name}: keeper VmHWM", f"{vm_hwm_kb(keeper)} kB")
+
+    def test_large_text_goes_in_pieces(self):
+        # Well over the largest single property write of the server.
+        line = "大きな断片の行です。<B>Large fragment line</B>\n".encode()
+        text = line * (1_500_000 // len(line))
+        copy = copy_with_driver(self.desk, text, box=False)
+        self.assertEqual(copy.status, 0)
+        self.assertEqual(self.desk.read_clipboard(), text)
+        self.assertEqual(self.desk.read_clipboard("text/plain;charset=utf-8"), text)
+        # And again: a finished transfer leaves the keeper serving.
+        self.assertEqual(self.desk.read_clipboard("TEXT"), text)
+        measure("1.5 MB text: keeper VmHWM", f"{vm_hwm_kb(self.one_keeper())} kB")
+
+    def test_keeper_is_detached_and_carries_no_text_in_its_arguments(self):
+        copy = copy_with_driver(self.desk, CASES["japanese"])
+        self.assertEqual(copy.status, 0)
+        keeper = self.one_keeper()
+        cmdline = Path(f"/proc/{keeper}/cmdline").read_bytes().split(b"\0")[:-1]
+        self.assertEqual(cmdline, [KEEPER_NAME.encode()])
+        fields = Path(f"/proc/{keeper}/stat").read_text().rsplit(")", 1)[1].split()
+        parent, session = int(fields[1]), int(fields[3])
+        # Its parent ended; it was adopted by this test (the subreaper).
+        self.assertEqual(parent, os.getpid())
+        self.assertNotEqual(session, os.getsid(0))
+        fds = {int(fd): os.readlink(f"/proc/{keeper}/fd/{fd}")
+               for fd in os.listdir(f"/proc/{keeper}/fd")}
+        self.assertEqual([fds.get(i) for i in range(3)], ["/dev/null"] * 3)
+        others = [target for fd, target in fds.items() if fd > 2]
+        self.assertEqual(len(others), 1, fds)  # the display connection only
+        self.assertTrue(others[0].startswith("socket:"), fds)
+        self.assertEqual(os.readlink(f"/proc/{keeper}/cwd"), "/")
+
+
+class ControlTest(X11Case):
+    """Without the keeper the text is gone with the program: the tests above
+    would fail if the keeper did nothing."""
+
+    def test_plain_qclipboard_text_is_gone_after_exit(self):
+        text = CASES["japanese"]
+        seen_while_running = []
+        copy = copy_with_driver(
+            self.desk, text, plain=True,
+            while_box=lambda: seen_while_running.append(self.desk.read_clipboard()))
+        self.assertEqual(copy.status, 0)
+        self.assertEqual(seen_while_running, [text])
+        self.assertIsNone(self.desk.read_clipboard())
+        self.assertEqual(self.desk.processes(KEEPER_NAME), [])
+
+
+class ReplacingTest(X11Case):
+    """The keeper ends when another program takes the clipboard."""
+
+    def test_copy_in_another_program_ends_the_keeper(self):
+        copy = copy_with_driver(self.desk, CASES["link"])
+        self.assertEqual(copy.status, 0)
+        keeper = self.one_keeper()
+        self.desk.copy_to_clipboard(b"copied elsewhere")
+        self.assertEqual(self.desk.wait_gone(keeper), 0)
+        self.assertEqual(self.desk.processes(KEEPER_NAME), [])
+        self.assertEqual(self.desk.read_clipboard(), b"copied elsewhere")
+
+    def test_next_run_replaces_the_previous_keeper(self):
+        first = copy_with_driver(self.desk, CASES["ascii"])
+        self.assertEqual(first.status, 0)
+        first_keeper = self.one_keeper()
+        second = copy_with_driver(self.desk, CASES["japanese"])
+        self.assertEqual(second.status, 0)
+        self.assertEqual(self.desk.wait_gone(first_keeper), 0)
+        self.assertNotEqual(self.one_keeper(), first_keeper)
+        self.assertEqual(self.desk.read_clipboard(), CASES["japanese"])
+
+    def test_keeper_ends_with_the_display(self):
+        copy = copy_with_driver(self.desk, CASES["ascii"], box=False)
+        self.assertEqual(copy.status, 0)
+        keeper = self.one_keeper()
+        self.desk.stop_x_server()
+        self.desk.wait_gone(keeper)
+
+
+class FaultsTest(X11Case):
+    """Where the keeper is looked for, and a keeper that cannot be had."""
+
+    def install(self, keeper: Optional[str | bytes] = None, where: str = "libexec") -> str:
+        """A copy of the driver outside the build tree, as bin/clipboard_driver
+        of a prefix, with `keeper` (a path to copy, or a script's text)
+        installed at `where`: "libexec" (the installed place), "bin" (beside
+        the program) or nowhere."""
+        prefix = self.desk.tmp / f"prefix{len(os.listdir(self.desk.tmp))}"
+        bin_dir = prefix / "bin"
+        bin_dir.mkdir(parents=True)
+        driver = bin_dir / "clipboard_driver"
+        driver.write_bytes(Path(DRIVER).read_bytes())
+        driver.chmod(0o755)
+        if keeper is not None:
+            target_dir = bin_dir / KEEPER_RELDIR if where == "libexec" else bin_dir
+            target_dir.mkdir(parents=True, exist_ok=True)
+            target = target_dir / KEEPER_NAME
+            if isinstance(keeper, bytes):
+                target.write_bytes(keeper)
+            else:
+                target.write_bytes(Path(keeper).read_bytes())
+            target.chmod(0o755)
+        return str(driver)
+
+    def test_installed_keeper_is_found_under_libexec(self):
+        for where in ("libexec", "bin"):
+            with self.subTest(where):
+                driver = self.install(KEEPER, where)
+                copy = copy_with_driver(self.desk, CASES["japanese"], driver=driver)
+                self.assertEqual(copy.status, 0)
+                self.assertEqual(self.desk.read_clipboard(), CASES["japanese"])
+                keeper = self.one_keeper()
+                exe = Path(os.readlink(f"/proc/{keeper}/exe"))
+                self.assertEqual(exe.parent.resolve(),
+                                 (Path(driver).parent / (KEEPER_RELDIR if where == "libexec"
+                                                         else ".")).resolve())
+
+    def test_program_goes_on_silently_without_a_keeper(self):
+        hang_pid = self.desk.tmp / "hung.pid"
+        keepers = {
+            "missing": None,
+            "failing": b"#!/bin/sh\nexit 1\n",
+            "not reading its text": b"#!/bin/sh\nexec 3<&-\nexit 0\n",
+            "hanging": f"#!/bin/sh\necho $$ > {hang_pid}\nexec sleep 60\n".encode(),
+        }
+        for name, keeper in keepers.items():
+            with self.subTest(name):
+                # Something is on the clipboard before; the run's clear
+                # empties it even when nothing can be placed.
+                holder = self.desk.copy_to_clipboard(b"before")
+                # Larger than a pipe holds, so that a keeper that does not
+                # read makes the program's write fail (and not kill it).
+                copy = copy_with_driver(self.desk, BIG_TEXT, driver=self.install(keeper))
+                self.assertEqual(copy.status, 0)
+                self.assertIsNone(self.desk.read_clipboard())
+                holder.wait(timeout=10)  # xclip ends when it loses the clipboard
+                if name == "hanging":
+                    # The bounded wait gave up and ended the hung helper.
+                    pid = int(wait_until(lambda: hang_pid.exists() and hang_pid.read_text(),
+                                         5, "the hung helper's pid"))
+                    self.desk.wait_gone(pid)
+
+
+class ManagerTest(X11Case):
+    """With a clipboard manager (parcellite) running as well."""
+
+    clipboard_manager = "parcellite"
+
+    def setUp(self):
+        import shutil
+        if shutil.which(self.clipboard_manager) is None:
+            self.skipTest(f"{self.clipboard_manager} is not installed")
+        super().setUp()
+
+    def test_text_outlives_the_program_with_a_manager(self):
+        text = CASES["japanese"]
+        copy = copy_with_driver(self.desk, text)
+        self.assertEqual(copy.status, 0)
+        self.assertEqual(self.desk.read_clipboard(), text)
+        # The manager looks at the clipboard on a timer; give it a few rounds
+        # to take it over or leave it, then the text must still be exact.
+        time.sleep(2)
+        self.assertEqual(self.desk.read_clipboard(), text)
+        self.assertEqual(self.desk.read_clipboard("text/plain;charset=utf-8"), text)
+        self.desk.copy_to_clipboard(b"copied elsewhere")
+        self.desk.wait_processes_gone(KEEPER_NAME)
+
+
+class WaylandTest(unittest.TestCase):
+    """The same on Wayland (headless sway): the program itself stays, without
+    a window, until another program copies something."""
+
+    def setUp(self):
+        why = SwayDesktop.available()
+        if why:
+            self.skipTest(why)
+        self.desk = SwayDesktop()
+        self.desk.start()
+        self.addCleanup(self.desk.close)
+
+    def test_program_serves_until_replaced(self):
+        for name in ("japanese", "ascii"):
+            with self.subTest(name):
+                text = CASES[name]
+                work = self.desk.tmp / f"wayland-{name}"
+                work.mkdir()
+                (work / "text").write_bytes(text)
+                # The driver does not end by itself here: it is checked while
+                # it serves, and ends once another program copies.
+                program = self.desk.run([DRIVER, "--text-file", str(work / "text"),
+                                         "--report", str(work / "report")])
+                self.desk.key(self.desk.wait_window(DRIVER_TITLE, pid=program.pid), "Return")
+                self.desk.key(self.desk.wait_window(BOX_TITLE, pid=program.pid), "Return")
+                wait_until(lambda: not self.desk.windows(DRIVER_TITLE, pid=program.pid), 10,
+                           "the driver's window to close")
+                self.assertEqual((work / "report").read_bytes(), text)
+                self.assertEqual(self.desk.read_clipboard(), text)
+                self.assertEqual(self.desk.read_clipboard("text/plain"), text)
+                self.assertIsNone(self.desk.read_clipboard("text/html"))
+                self.assertIsNone(program.poll(), "the driver ended while it held the text")
+                self.desk.copy_to_clipboard(b"copied elsewhere")
+                self.assertEqual(program.wait(timeout=20), 0)
+
+    def test_plain_qclipboard_text_is_gone_after_exit(self):
+        copy = copy_with_driver(self.desk, CASES["japanese"], plain=True)
+        self.assertEqual(copy.status, 0)
+        self.assertIsNone(self.desk.read_clipboard())
+
+
+GROUPS = ("Keeping", "Control", "Replacing", "Faults", "Manager", "Wayland")
+
+
+def main() -> int:
+    global DRIVER, KEEPER, KEEPER_RELDIR
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--driver", required=True)
+    parser.add_argument("--keeper", required=True)
+    parser.add_argument("--keeper-reldir", default=KEEPER_RELDIR)
+    parser.add_argument("groups", nargs="*", metavar="GROUP", help=", ".join(GROUPS))
+    args = parser.parse_args()
+    unknown = [g for g in args.groups if g not in GROUPS]
+    if unknown:
+        parser.error(f"unknown group {unknown[0]}; choose from {', '.join(GROUPS)}")
+    groups = args.groups or list(GROUPS)
+    DRIVER, KEEPER, KEEPER_RELDIR = args.driver, args.keeper, args.keeper_reldir
+    for path in (DRIVER, KEEPER):
+        if not os.access(path, os.X_OK) or not stat.S_ISREG(os.stat(path).st_mode):
+            print(f"not an executable: {path}", file=sys.stderr)
+            return 1
+    loader = unittest.TestLoader()
+    suite = unittest.TestSuite(
+        loader.loadTestsFromTestCase(globals()[f"{g}Test"]) for g in args.groups)
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    if not result.wasSuccessful():
+        return 1
+    if result.testsRun and len(result.skipped) == result.testsRun:
+        return 77
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

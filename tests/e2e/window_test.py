@@ -1,0 +1,161 @@
+"""End-to-end: the main window on a private X desktop (Xvfb with openbox).
+
+    window_test.py --program build/src/shell/zorvane --faulty build/.../zorvane_faulty GROUP
+
+Groups:
+  Shows     the window appears with its title, its client area is at least
+            483 x 427 and the screen shows the form's colours where its table
+            puts them (background, TEXT2, TEXT3, TEXT4, a frame caption).
+  Close     closing the window (Alt+F4) ends the run with status 0 and leaves
+            the clipboard as it was.
+  Break     Ctrl+C right after start shows the break box captioned
+            "zorvane.EXE"; closing it ends the run with status 0.
+  Error     a run-time error (the test build's TEXT3 looks up a control that
+            does not exist) shows the warning box; closing it ends the run
+            with status 0.
+  Keyboard  Tab goes to BUTTON1 first and Enter on it starts the text mode
+            (its prompt opens).
+
+Exit status 77 when the tools are missing (skipped).
+"""
+
+from __future__ import annotations
+
+import argparse
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from collections import Counter
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from desktop import Desktop, DesktopError, wait_until  # noqa: E402
+
+TITLE = "Zorvane編集ツール　Ver1.04"
+PROGRAM: Path
+FAULTY: Path
+
+CYAN, WHITE, YELLOW, MAGENTA, LIME = (0, 255, 255), (255, 255, 255), (255, 255, 0), \
+    (255, 0, 255), (0, 255, 0)
+
+
+def colours(png: Path, x: int, y: int, w: int, h: int) -> Counter:
+    """How often each colour occurs in a rectangle of a PNG."""
+    ppm = subprocess.run(["convert", str(png), "-crop", f"{w}x{h}+{x}+{y}", "+repage",
+                          "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
+    # P6 header: magic, width, height, maxval, each followed by white space.
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while ppm[pos:pos + 1].isspace():
+            pos += 1
+        start = pos
+        while not ppm[pos:pos + 1].isspace():
+            pos += 1
+        fields.append(ppm[start:pos])
+    pixels = ppm[pos + 1:]
+    return Counter(tuple(pixels[i:i + 3]) for i in range(0, len(pixels), 3))
+
+
+def mostly(counter: Counter, colour: tuple, share: float = 0.5) -> bool:
+    return counter[colour] >= share * sum(counter.values())
+
+
+class WindowTest(unittest.TestCase):
+    def setUp(self):
+        self.desk = Desktop()
+        self.desk.start()
+        self.addCleanup(self.desk.close)
+        self.tmp = Path(tempfile.mkdtemp(prefix="zorvane-window-"))
+        self.addCleanup(shutil.rmtree, self.tmp, True)
+
+    def start(self, program: Path = None):
+        started = time.monotonic()
+        prog = self.desk.run([str(program or PROGRAM)])
+        window = self.desk.wait_window(TITLE, pid=prog.pid)
+        print(f"window shown {1000 * (time.monotonic() - started):.0f} ms after start")
+        return prog, window
+
+    def test_Shows(self):
+        prog, window = self.start()
+        x, y, w, h = self.desk.window_geometry(window)
+        self.assertGreaterEqual(w, 483)
+        self.assertGreaterEqual(h, 427)
+        # Let the first frame be painted before looking.
+        shot = self.tmp / "screen.png"
+
+        def painted():
+            self.desk.screenshot(shot)
+            return mostly(colours(shot, x + 2, y + 2, 10, 10), CYAN, 1.0)
+        wait_until(painted, 10, "the form to be painted")
+        # (rectangle in client coordinates, colour that fills most of it)
+        places = {
+            "window background": ((2, 80, 10, 10), CYAN, 1.0),
+            "TEXT2 background": ((21, 14, 350, 21), WHITE, 0.5),
+            "TEXT3 background": ((35, 378, 280, 14), YELLOW, 0.4),
+            "TEXT4 background": ((386, 15, 68, 19), MAGENTA, 0.4),
+            "GROUP2 caption background": ((23, 91, 60, 12), LIME, 0.4),
+            "inside GROUP3, between its buttons": ((100, 240, 40, 8), CYAN, 1.0),
+        }
+        for name, ((cx, cy, cw, ch), colour, share) in places.items():
+            found = colours(shot, x + cx, y + cy, cw, ch)
+            self.assertTrue(mostly(found, colour, share),
+                            f"{name}: expected mostly {colour}, found {found.most_common(3)}")
+        self.assertIsNone(prog.poll(), "the program is still waiting for events")
+
+    def test_Close(self):
+        marker = "目印 marker".encode()
+        self.desk.copy_to_clipboard(marker)
+        prog, window = self.start()
+        self.desk.key(window, "alt+F4")
+        self.assertEqual(prog.wait(timeout=15), 0)
+        self.assertEqual(self.desk.read_clipboard(), marker, "nothing is copied on close")
+
+    def test_Break(self):
+        prog, window = self.start()
+        self.desk.key(window, "ctrl+c")
+        box = self.desk.wait_window("zorvane.EXE", pid=prog.pid)
+        self.assertIsNone(prog.poll(), "the run waits for the box")
+        self.desk.key(box, "Return")
+        self.assertEqual(prog.wait(timeout=15), 0)
+
+    def test_Error(self):
+        prog, window = self.start(FAULTY)
+        self.desk.click(window, 35 + 140, 378 + 7)  # TEXT3
+        box = self.desk.wait_window(f"{FAULTY.name}.EXE", pid=prog.pid)
+        self.assertIsNone(prog.poll(), "the run waits for the box")
+        self.desk.key(box, "Return")
+        self.assertEqual(prog.wait(timeout=15), 0)
+
+    def test_Keyboard(self):
+        prog, window = self.start()
+        self.desk.key(window, "Return", "space")  # no control has the focus yet
+        time.sleep(0.3)
+        self.assertEqual(self.desk.windows("変換前文字列入力", pid=prog.pid), [])
+        self.desk.key(window, "Tab", "Return")
+        self.desk.wait_window("変換前文字列入力", pid=prog.pid)
+        prog.kill()
+
+
+def main() -> int:
+    global PROGRAM, FAULTY
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True, type=Path)
+    parser.add_argument("--faulty", required=True, type=Path)
+    parser.add_argument("group")
+    args = parser.parse_args()
+    PROGRAM, FAULTY = args.program.resolve(), args.faulty.resolve()
+    missing = [t for t in ("Xvfb", "openbox", "xdotool", "xclip", "convert", "xwininfo")
+               if shutil.which(t) is None]
+    if missing:
+        print("skipped: missing " + ", ".join(missing))
+        return 77
+    suite = unittest.TestSuite([WindowTest(f"test_{args.group}")])
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build tree and inspects it: its control
+# data (name, version, architecture, dependencies computed from the programs
+# plus the Japanese fonts), its files, stripped programs; then lets apt
+# resolve its installation on this system without installing anything.
+#
+#   check_deb.sh <build dir> <version>
+set -euo pipefail
+build=$1
+version=$2
+app=net.zorvane.Zorvane
+
+for tool in cpack dpkg-deb dpkg-shlibdeps file; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed (dpkg-dev, file)"
+    exit 77
+  fi
+done
+
+out=$(mktemp -d "${TMPDIR:-/tmp}/zorvane-deb.XXXXXX")
+trap 'rm -rf "$out"' EXIT
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&1 || {
+  cat "$out/cpack.log"
+  exit 1
+}
+arch=$(dpkg --print-architecture)
+deb=$out/zorvane_${version}_${arch}.deb
+if [ ! -f "$deb" ]; then
+  echo "no $deb; cpack made: $(ls "$out")"
+  exit 1
+fi
+
+fail=0
+check() {  # check <description> <command...>
+  local what=$1
+  shift
+  if ! "$@"; then
+    echo "FAILED: $what"
+    fail=1
+  fi
+}
+field() { dpkg-deb -f "$deb" "$1"; }
+
+check "package name" test "$(field Package)" = zorvane
+check "version" test "$(field Version)" = "$version"
+check "architecture" test "$(field Architecture)" = "$arch"
+depends=$(field Depends)
+echo "Depends: $depends"
+echo "Recommends: $(field Recommends)"
+# Computed by dpkg-shlibdeps from the programs' libraries...
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1; do
+  check "Depends has $package (computed)" grep -Eq "(^|, )$package( |,|$)" <<<"$depends"
+done
+# ...and named by the build: GIO is loaded at run time, fonts are no libraries.
+for package in libglib2.0-0 fonts-ipafont-gothic fonts-ipafont-mincho; do
+  check "Depends has $package" grep -Eq "(^|, )$package( |,|$)" <<<"$depends"
+done
+
+files=$(dpkg-deb -c "$deb" | awk '{print $NF}' | grep -v '/$' | sed 's|^\./||' | sort)
+expected=$(sort <<LIST
+usr/bin/zorvane
+usr/libexec/zorvane/zorvane-clipboard-keeper
+usr/share/applications/$app.desktop
+usr/share/icons/hicolor/128x128/apps/$app.png
+usr/share/icons/hicolor/256x256/apps/$app.png
+usr/share/icons/hicolor/32x32/apps/$app.png
+usr/share/icons/hicolor/48x48/apps/$app.png
+usr/share/icons/hicolor/64x64/apps/$app.png
+usr/share/icons/hicolor/scalable/apps/$app.svg
+usr/share/metainfo/$app.metainfo.xml
+LIST
+)
+if [ "$files" != "$expected" ]; then
+  echo "FAILED: the package's files differ (< expected, > packaged):"
+  diff <(echo "$expected") <(echo "$files") || true
+  fail=1
+fi
+
+dpkg-deb -x "$deb" "$out/root"
+for program in usr/bin/zorvane usr/libexec/zorvane/zorvane-clipboard-keeper; do
+  check "$program is stripped" bash -c 'file -b "$1" | grep -q ", stripped"' _ "$out/root/$program"
+done
+
+# Whether apt could install it here (a simulation: nothing changes).
+if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
+  if apt-get -s install "$deb" >"$out/apt.log" 2>&1 && grep -q '^Inst zorvane ' "$out/apt.log"; then
+    echo "apt-get -s install: resolvable"
+  else
+    echo "FAILED: apt-get -s install"
+    cat "$out/apt.log"
+    fail=1
+  fi
+fi
+
+[ $fail -eq 0 ] && echo "zorvane_${version}_${arch}.deb: control data, files and dependencies as expected"
+exit $fail
