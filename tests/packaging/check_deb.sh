@@ -48,13 +48,15 @@ check "architecture" test "$(field Architecture)" = "$arch"
 depends=$(field Depends)
 echo "Depends: $depends"
 echo "Recommends: $(field Recommends)"
+# The package names alone, one a line.
+names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
 # Computed by dpkg-shlibdeps from the programs' libraries...
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1; do
-  check "Depends has $package (computed)" grep -Eq "(^|, )$package( |,|$)" <<<"$depends"
+  check "Depends has $package (computed)" grep -qxF "$package" <<<"$names"
 done
 # ...and named by the build: GIO is loaded at run time, fonts are no libraries.
 for package in libglib2.0-0 fonts-ipafont-gothic fonts-ipafont-mincho; do
-  check "Depends has $package" grep -Eq "(^|, )$package( |,|$)" <<<"$depends"
+  check "Depends has $package" grep -qxF "$package" <<<"$names"
 done
 
 files=$(dpkg-deb -c "$deb" | awk '{print $NF}' | grep -v '/$' | sed 's|^\./||' | sort)
