@@ -23,7 +23,7 @@ constexpr int kAnswerTimeoutMs = 300;
 // When, after the field got the focus, the switch is repeated for it: the
 // framework learns of the new window's input context over its own
 // connection, which it has usually done by the first time.
-constexpr std::array<int, 1> kSettleDelaysMs{400};
+constexpr std::array<int, 2> kSettleDelaysMs{60, 400};
 
 // Whether there is a session bus to ask, without letting the bus library
 // launch one (it would for an X display when no address is known).

@@ -24,19 +24,18 @@ std::string executablePath(char** argv) {
 
 std::string g_programName;
 
-// Until the window is up, a fatal message from Qt (no display server, no
-// usable platform plugin) ends the run with one clear line instead of a
-// core dump.
-void startUpMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtFatalMsg) {
-    std::fprintf(stderr, "%s: cannot open a window: %s\n", g_programName.c_str(),
-                 message.toLocal8Bit().constData());
-    std::fflush(stderr);
-    ::_exit(0);
-  }
-  if (type != QtDebugMsg && type != QtInfoMsg) {
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-  }
+// Until the window is up, Qt's own messages are held back, and a fatal one
+// (no display server, no usable platform plugin) ends the run with one clear
+// line instead of a core dump.
+void startUpMessages(QtMsgType type, const QMessageLogContext&, const QString&) {
+  if (type != QtFatalMsg) return;
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* x11 = std::getenv("DISPLAY");
+  std::fprintf(stderr, "%s: cannot open a window: no connection to the display %s\n",
+               g_programName.c_str(),
+               wayland && *wayland ? wayland : x11 && *x11 ? x11 : "(none named)");
+  std::fflush(stderr);
+  ::_exit(0);
 }
 
 bool haveDisplay() {
