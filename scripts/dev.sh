@@ -4,6 +4,7 @@
 #
 #   scripts/dev.sh run    install what is missing, build, start zorvane
 #   scripts/dev.sh test   install what is missing, build, run all tests
+#   scripts/dev.sh deps   install what is missing for both, nothing else
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -12,7 +13,7 @@ build="${ZORVANE_BUILD_DIR:-$root/build}"
 # What building and running need.
 run_packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev qt6-wayland
+  qt6-base-dev libgl-dev qt6-wayland qt6-translations-l10n
   libxcb1-dev libglib2.0-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
 )
@@ -22,10 +23,12 @@ test_packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth openbox xclip xdotool x11-utils imagemagick python3 dbus-daemon
   desktop-file-utils appstream dpkg-dev file
+  parcellite sway wtype wl-clipboard
+  libxcb-damage0-dev libxcb-xtest0-dev qt6-gtk-platformtheme
 )
 
 usage() {
-  echo "usage: scripts/dev.sh run|test" >&2
+  echo "usage: scripts/dev.sh run|test|deps" >&2
   exit 2
 }
 
@@ -61,5 +64,6 @@ case "${1:-}" in
     export LANG=C.UTF-8 LC_ALL=C.UTF-8
     ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
     ;;
+  deps) install_missing "${run_packages[@]}" "${test_packages[@]}" ;;
   *) usage ;;
 esac

@@ -1,5 +1,6 @@
 #include "forms/clipboard.h"
 
+#include <QtGui/qguiapplication_platform.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -14,7 +15,6 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QString>
-#include <QtGui/qguiapplication_platform.h>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -205,8 +205,7 @@ bool handOverToKeeper(const std::string& keeperPath, std::string_view utf8,
   std::string name = ZORVANE_KEEPER_NAME;
   char* argv[] = {name.data(), nullptr};
   pid_t pid = -1;
-  const int spawned =
-      posix_spawn(&pid, keeperPath.c_str(), &actions, &attributes, argv, environ);
+  const int spawned = posix_spawn(&pid, keeperPath.c_str(), &actions, &attributes, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   textRead.reset();

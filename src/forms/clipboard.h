@@ -53,9 +53,12 @@ namespace clipboard_detail {
 std::vector<std::string> keeperCandidates(const std::string& exePath);
 
 // Starts the keeper (no shell, no arguments, standard streams on /dev/null,
-// its own session), writes the text to it on a pipe and waits at most
-// `bound` for it to report that it owns the selection. True when it did.
-// A keeper that does not answer in time is killed; nothing is reported.
+// no other inherited descriptors, its own session), writes the text to it on
+// a pipe and waits at most `bound` for it to report that it owns the
+// selection. True when it did. The process started is reaped before this
+// returns: the real keeper has by then left it for a detached continuation;
+// one still running has hung and is killed. A keeper that becomes ready too
+// late finds nobody waiting and leaves. Nothing is reported either way.
 bool handOverToKeeper(const std::string& keeperPath, std::string_view utf8,
                       std::chrono::milliseconds bound);
 

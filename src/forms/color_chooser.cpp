@@ -4,6 +4,8 @@
 #include <QColorDialog>
 #include <new>
 
+#include "forms/qt_texts.h"
+
 namespace forms {
 
 ColorChooser::Result ColorChooser::pick(QWidget* owner) {
@@ -18,6 +20,7 @@ ColorChooser::Result ColorChooser::pick(QWidget* owner) {
       slotsReady_ = true;
     }
 
+    useQtJapaneseTexts();
     QColorDialog dialog(owner);
     dialog.setObjectName(QStringLiteral("colorDialog"));
     dialog.setOption(QColorDialog::DontUseNativeDialog);

@@ -1,5 +1,6 @@
-// The colour chooser of the PickColor operation: Qt's own colour dialog
-// (never the desktop's, which has no custom-colour slots to start white).
+// The colour chooser of the PickColor operation: Qt's own colour dialog, in
+// Japanese (never the desktop's, which has no custom-colour slots to start
+// white).
 //
 //   pick --> dialog: black selected, 16 custom colours (white at the first
 //            pick, then kept for the run) --> OK: 0xBBGGRR / cancel: nothing

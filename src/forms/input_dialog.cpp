@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "forms/input_method.h"
+#include "forms/qt_texts.h"
 #include "text/cp932.h"
 
 namespace forms {
@@ -109,6 +110,7 @@ class PromptField final : public QLineEdit {
 std::optional<text::Text> run(QWidget* owner, const text::Text& title, const text::Text& prompt,
                               const text::Text& initial, bool japaneseInput,
                               const InputMethodControl* inputMethod) {
+  useQtJapaneseTexts();  // the field's context menu
   QDialog dialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   dialog.setObjectName(QStringLiteral("inputDialog"));
   dialog.setWindowTitle(fromText(title));

@@ -20,10 +20,12 @@ const char* const kInterface = "org.fcitx.Fcitx.Controller1";
 
 // How long setMode waits for the framework's answer.
 constexpr int kAnswerTimeoutMs = 300;
-// When, after the field got the focus, the switch is repeated for it: the
-// framework learns of the new window's input context over its own
-// connection, which it has usually done by the first time.
-constexpr std::array<int, 2> kSettleDelaysMs{60, 400};
+// When, after the field got the focus, the switch is repeated for it. The
+// framework learns of the prompt's window only once its Qt front end has
+// created an input context for it, which that front end starts 100 ms after
+// the window got the focus and finishes a few round trips later; the second
+// time is for a busy machine.
+constexpr std::array<int, 2> kSettleDelaysMs{250, 800};
 
 // Whether there is a session bus to ask, without letting the bus library
 // launch one (it would for an X display when no address is known).

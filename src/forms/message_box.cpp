@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <array>
-#include <initializer_list>
+#include <span>
 
 #include "forms/toolkit.h"
 
@@ -28,18 +28,20 @@ constexpr ButtonKind kYes{QMessageBox::Yes, results::kYes, "はい(&Y)", "yesBut
 constexpr ButtonKind kNo{QMessageBox::No, results::kNo, "いいえ(&N)", "noButton"};
 
 struct ButtonSet {
-  std::initializer_list<ButtonKind> buttons;  // the first is the default
-  ButtonKind escape;                          // what Escape and the close box choose
+  std::array<ButtonKind, 3> kinds;  // the first is the default
+  std::size_t count;
+  ButtonKind escape;  // what Escape and the close box choose
+  std::span<const ButtonKind> buttons() const { return {kinds.data(), count}; }
 };
 
 // Indexed by the buttons code.
-const std::array<ButtonSet, 6> kButtonSets{{
-    {{kOk}, kOk},
-    {{kOk, kCancel}, kCancel},
-    {{kAbort, kRetry, kIgnore}, kAbort},
-    {{kYes, kNo, kCancel}, kCancel},
-    {{kYes, kNo}, kNo},
-    {{kRetry, kCancel}, kCancel},
+constexpr std::array<ButtonSet, 6> kButtonSets{{
+    {{kOk}, 1, kOk},
+    {{kOk, kCancel}, 2, kCancel},
+    {{kAbort, kRetry, kIgnore}, 3, kAbort},
+    {{kYes, kNo, kCancel}, 3, kCancel},
+    {{kYes, kNo}, 2, kNo},
+    {{kRetry, kCancel}, 2, kCancel},
 }};
 
 // Indexed by the icon code.
@@ -64,7 +66,7 @@ int showMessage(QWidget* owner, const QString& caption, const QString& message, 
   if (owner) box.setWindowModality(Qt::WindowModal);
 
   QPushButton* escape = nullptr;
-  for (const ButtonKind& kind : set.buttons) {
+  for (const ButtonKind& kind : set.buttons()) {
     QPushButton* button = box.addButton(kind.button);
     button->setText(QString::fromUtf8(kind.caption));
     button->setObjectName(QString::fromLatin1(kind.objectName));
@@ -76,7 +78,7 @@ int showMessage(QWidget* owner, const QString& caption, const QString& message, 
   box.exec();
 
   const QAbstractButton* clicked = box.clickedButton();
-  for (const ButtonKind& kind : set.buttons) {
+  for (const ButtonKind& kind : set.buttons()) {
     if (clicked && clicked == box.button(kind.button)) return kind.result;
   }
   // Closed without a button (the program is being ended): as if escaped.

@@ -141,8 +141,7 @@ int main(int argc, char** argv) {
     }
   }
   std::string text;
-  if (options.textFile.empty() || options.reportFile.empty() ||
-      !readFile(options.textFile, text)) {
+  if (options.textFile.empty() || options.reportFile.empty() || !readFile(options.textFile, text)) {
     return usage();
   }
   if (!writeFile(options.reportFile, text)) return 2;

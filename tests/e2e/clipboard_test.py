@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """End-to-end tests of the clipboard that outlives the program.
 
-    clipboard_test.py --driver PATH --keeper PATH [--keeper-reldir DIR] [GROUP...]
+    clipboard_test.py --driver PATH --keeper PATH --probe PATH [--keeper-reldir DIR]
+                      [GROUP...]
 
-GROUP is one of Keeping, Control, Replacing, Faults, Manager, Wayland (all
-when none is given). Each test starts its own private desktop.
+GROUP is one of Keeping, Control, Replacing, Faults, Protocol, Manager,
+Wayland (all when none is given). Each test starts its own private desktop.
 
 The program under test is the clipboard driver (clipboard_driver.cpp): it
 shows a window "Zorvane clipboard driver", copies its text when Return is
@@ -33,6 +34,7 @@ from desktop import Desktop, SwayDesktop, wait_until  # noqa: E402
 
 DRIVER = ""
 KEEPER = ""
+PROBE = ""
 KEEPER_RELDIR = "../libexec/zorvane"
 KEEPER_NAME = "zorvane-clipboard-keeper"
 DRIVER_TITLE = "Zorvane clipboard driver"
@@ -319,6 +321,53 @@ class FaultsTest(X11Case):
                     self.desk.wait_gone(pid)
 
 
+class ProtocolTest(X11Case):
+    """Requests as other X clients make them, through selection_probe."""
+
+    def probe(self, *requests: str) -> list[list[str]]:
+        out = self.desk._tool([PROBE, *requests], timeout=30)
+        return [line.split(" ") for line in out.splitlines()]
+
+    def test_old_and_new_style_requests(self):
+        text = CASES["japanese"]
+        self.assertEqual(copy_with_driver(self.desk, text).status, 0)
+        answers = self.probe("get:UTF8_STRING", "noprop:UTF8_STRING", "old:UTF8_STRING",
+                             "get:text/html", "get:STRING", "get:TIMESTAMP", "get:TEXT",
+                             "multiple:UTF8_STRING,text/html,TEXT,TARGETS")
+        utf8 = ["ok", "UTF8_STRING", "8", text.hex()]
+        self.assertEqual(answers[0], ["UTF8_STRING", *utf8])
+        self.assertEqual(answers[1], ["UTF8_STRING", *utf8])  # property None: into the target
+        self.assertEqual(answers[2], ["UTF8_STRING", "refused"])  # from before the ownership
+        self.assertEqual(answers[3], ["text/html", "refused"])
+        self.assertEqual(answers[4], ["STRING", "refused"])  # not Latin-1
+        self.assertEqual(answers[5][:4], ["TIMESTAMP", "ok", "INTEGER", "32"])
+        self.assertEqual(len(bytes.fromhex(answers[5][4])), 4)
+        self.assertEqual(answers[6], ["TEXT", *utf8])
+        # MULTIPLE: each pair answered on its own, the refused one set to None.
+        self.assertEqual(answers[7], ["UTF8_STRING", *utf8])
+        self.assertEqual(answers[8], ["text/html", "refused"])
+        self.assertEqual(answers[9], ["TEXT", *utf8])
+        self.assertEqual(answers[10][:4], ["TARGETS", "ok", "ATOM", "32"])
+        self.assertEqual(len(answers), 11)
+
+    def test_large_text_is_sent_incrementally(self):
+        line = "大きな断片の行です。<B>Large</B>\n".encode()
+        text = line * (1_000_000 // len(line))
+        self.assertEqual(copy_with_driver(self.desk, text, box=False).status, 0)
+        small = CASES["ascii"]
+        answers = self.probe("get:UTF8_STRING", "get:text/plain", "multiple:UTF8_STRING,TEXT")
+        for answer in answers:
+            self.assertEqual(answer[1:4], ["ok", "INCR:UTF8_STRING" if answer[0] != "text/plain"
+                                           else "INCR:text/plain", "8"], answer[:4])
+            self.assertEqual(bytes.fromhex(answer[4]), text)
+        self.assertEqual([a[0] for a in answers], ["UTF8_STRING", "text/plain", "UTF8_STRING",
+                                                    "TEXT"])
+        # A short text afterwards goes in one piece again.
+        self.assertEqual(copy_with_driver(self.desk, small, box=False).status, 0)
+        self.assertEqual(self.probe("get:UTF8_STRING"),
+                         [["UTF8_STRING", "ok", "UTF8_STRING", "8", small.hex()]])
+
+
 class ManagerTest(X11Case):
     """With a clipboard manager (parcellite) running as well."""
 
@@ -385,14 +434,15 @@ class WaylandTest(unittest.TestCase):
         self.assertIsNone(self.desk.read_clipboard())
 
 
-GROUPS = ("Keeping", "Control", "Replacing", "Faults", "Manager", "Wayland")
+GROUPS = ("Keeping", "Control", "Replacing", "Faults", "Protocol", "Manager", "Wayland")
 
 
 def main() -> int:
-    global DRIVER, KEEPER, KEEPER_RELDIR
+    global DRIVER, KEEPER, KEEPER_RELDIR, PROBE
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--driver", required=True)
     parser.add_argument("--keeper", required=True)
+    parser.add_argument("--probe", required=True)
     parser.add_argument("--keeper-reldir", default=KEEPER_RELDIR)
     parser.add_argument("groups", nargs="*", metavar="GROUP", help=", ".join(GROUPS))
     args = parser.parse_args()
@@ -401,7 +451,8 @@ def main() -> int:
         parser.error(f"unknown group {unknown[0]}; choose from {', '.join(GROUPS)}")
     groups = args.groups or list(GROUPS)
     DRIVER, KEEPER, KEEPER_RELDIR = args.driver, args.keeper, args.keeper_reldir
-    for path in (DRIVER, KEEPER):
+    PROBE = args.probe
+    for path in (DRIVER, KEEPER, PROBE):
         if not os.access(path, os.X_OK) or not stat.S_ISREG(os.stat(path).st_mode):
             print(f"not an executable: {path}", file=sys.stderr)
             return 1

@@ -511,10 +511,21 @@ class Desktop(_Session):
         return self._tool(["xdotool", "getwindowname", str(window)]).rstrip("\n")
 
     def activate(self, window: int, timeout: float = TOOL_TIMEOUT) -> None:
-        """Raises the window and gives it the keyboard focus."""
-        self._tool(["xdotool", "windowactivate", "--sync", str(window)], timeout=timeout)
-        wait_until(lambda: self.active_window() == window, timeout,
-                   f"window {window:#x} to become active")
+        """Raises the window and gives it the keyboard focus.
+
+        Asks the window manager again every second until the window is the
+        active one (xdotool's own --sync would wait without end)."""
+        last_request = [0.0]
+
+        def active() -> bool:
+            if self.active_window() == window:
+                return True
+            if time.monotonic() - last_request[0] >= 1.0:
+                self._tool(["xdotool", "windowactivate", str(window)], check=False)
+                last_request[0] = time.monotonic()
+            return False
+
+        wait_until(active, timeout, f"window {window:#x} to become active")
 
     def active_window(self) -> Optional[int]:
         out = self._tool(["xdotool", "getactivewindow"], check=False).strip()

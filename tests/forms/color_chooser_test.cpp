@@ -32,6 +32,7 @@ TEST(ColorChooser, OpensOnBlackWithSixteenWhiteCustomColours) {
     QColorDialog* dialog = asColorDialog(w);
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->testOption(QColorDialog::DontUseNativeDialog));
+    EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("色を選択"));  // Qt's texts in Japanese
     EXPECT_EQ(dialog->currentColor(), QColor(Qt::black));
     EXPECT_EQ(QColorDialog::customCount(), 16);
     for (int i = 0; i < QColorDialog::customCount(); ++i) {

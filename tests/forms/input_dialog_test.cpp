@@ -204,6 +204,8 @@ TEST(InputDialog, OpensWithTitlePromptAndTheDefaultSelectedInTheFocusedField) {
         EXPECT_EQ(ok->text(), QStringLiteral("OK"));
         EXPECT_TRUE(ok->isDefault());
         EXPECT_EQ(cancel->text(), q("ｷｬﾝｾﾙ"));
+        // The field's own menu speaks Japanese too.
+        EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Paste"), q("貼り付け(&P)"));
         QTest::keyClick(field, Qt::Key_End);
         QTest::keyClicks(field, QStringLiteral("a.jp/"));
         enter(field);

@@ -237,7 +237,7 @@ TEST_F(InputMethodOnBus, NothingIsSwitchedBeforeAModeIsSet) {
   InputMethodControl control;
   promptWith(control, [](QLineEdit* field) {
     EXPECT_TRUE(acceptsInputMethod(field));
-    QTest::qWait(600);  // longer than the field's settling delays
+    QTest::qWait(1000);  // longer than the field's settling delays
   });
   EXPECT_EQ(framework.controller().activations, 0);
   EXPECT_EQ(framework.controller().deactivations, 0);
@@ -247,6 +247,8 @@ TEST_F(InputMethodOnBus, NothingIsSwitchedBeforeAModeIsSet) {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  // Widgets draw off screen, also when the test runner lists the tests.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // The bus is the test's own choice, never the desktop's.
   qunsetenv("DBUS_SESSION_BUS_ADDRESS");
   QTemporaryDir runtime;  // with no bus socket in it

@@ -15,6 +15,7 @@ mirror=${2:-http://deb.debian.org/debian}
 command -v debootstrap >/dev/null || { echo "needs debootstrap"; exit 77; }
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/zorvane-chroot.XXXXXX")
+chmod 755 "$root"  # apt downloads as _apt inside
 cleanup() {
   umount "$root/proc" 2>/dev/null || true
   rm -rf --one-file-system "$root"

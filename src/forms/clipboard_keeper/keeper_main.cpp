@@ -102,8 +102,7 @@ class Keeper {
   std::optional<xcb_timestamp_t> serverTime();
   void handle(const xcb_generic_event_t* event);
   void answer(const xcb_selection_request_event_t& request);
-  bool writeValue(xcb_window_t requestor, xcb_atom_t property,
-                  std::optional<PropertyValue> value);
+  bool writeValue(xcb_window_t requestor, xcb_atom_t property, std::optional<PropertyValue> value);
   bool writeMultiple(xcb_window_t requestor, xcb_atom_t property);
   void sendNextPiece(xcb_window_t requestor, xcb_atom_t property);
   void dropTransfers(xcb_window_t requestor);
@@ -147,8 +146,8 @@ bool Keeper::internAll() {
   // Send every request first, then collect the replies: one round trip.
   std::vector<xcb_intern_atom_cookie_t> cookies;
   for (const auto& n : named) {
-    cookies.push_back(xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(n.name.size()),
-                                      n.name.data()));
+    cookies.push_back(
+        xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(n.name.size()), n.name.data()));
   }
   bool ok = true;
   for (std::size_t i = 0; i < cookies.size(); ++i) {
@@ -163,8 +162,8 @@ bool Keeper::internAll() {
 // our own window (taking a selection at CurrentTime is what the selection
 // protocol warns against).
 std::optional<xcb_timestamp_t> Keeper::serverTime() {
-  xcb_change_property(connection_, XCB_PROP_MODE_APPEND, window_, timeProbe_, XCB_ATOM_STRING, 8,
-                      0, nullptr);
+  xcb_change_property(connection_, XCB_PROP_MODE_APPEND, window_, timeProbe_, XCB_ATOM_STRING, 8, 0,
+                      nullptr);
   xcb_flush(connection_);
   for (;;) {
     Reply<xcb_generic_event_t> event(xcb_wait_for_event(connection_));
@@ -298,8 +297,7 @@ bool Keeper::writeValue(xcb_window_t requestor, xcb_atom_t property,
 bool Keeper::writeMultiple(xcb_window_t requestor, xcb_atom_t property) {
   Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
       connection_,
-      xcb_get_property(connection_, 0, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                       0x10000),
+      xcb_get_property(connection_, 0, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0x10000),
       nullptr));
   if (!reply || reply->format != 32) return false;
   const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
@@ -327,9 +325,9 @@ void Keeper::sendNextPiece(xcb_window_t requestor, xcb_atom_t property) {
   const auto piece = it->pieces.nextChunk();
   if (piece) {
     const PropertyValue& value = it->pieces.value();
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, requestor, property, value.type,
-                        value.format, static_cast<std::uint32_t>(piece->size() / (value.format / 8)),
-                        piece->data());
+    xcb_change_property(
+        connection_, XCB_PROP_MODE_REPLACE, requestor, property, value.type, value.format,
+        static_cast<std::uint32_t>(piece->size() / (value.format / 8)), piece->data());
     it->deadline = Clock::now() + kTransferIdle;
   }
   if (it->pieces.finished()) forget(it);

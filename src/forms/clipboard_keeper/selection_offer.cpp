@@ -44,13 +44,14 @@ std::vector<std::uint32_t> wordsOf(std::string_view bytes) {
 }
 
 Offer::Offer(std::string utf8, Timestamp ownedSince, const Atoms& atoms)
-    : utf8_(std::move(utf8)), latin1_(latin1FromUtf8(utf8_)), ownedSince_(ownedSince),
+    : utf8_(std::move(utf8)),
+      latin1_(latin1FromUtf8(utf8_)),
+      ownedSince_(ownedSince),
       atoms_(atoms) {}
 
 std::vector<Atom> Offer::targets() const {
-  std::vector<Atom> list{atoms_.targets,       atoms_.timestamp, atoms_.multiple,
-                         atoms_.utf8String,    atoms_.textPlainUtf8, atoms_.textPlain,
-                         atoms_.text};
+  std::vector<Atom> list{atoms_.targets,       atoms_.timestamp, atoms_.multiple, atoms_.utf8String,
+                         atoms_.textPlainUtf8, atoms_.textPlain, atoms_.text};
   if (latin1_) list.push_back(atoms_.string);
   return list;
 }
@@ -58,9 +59,9 @@ std::vector<Atom> Offer::targets() const {
 std::optional<PropertyValue> Offer::convert(Atom target) const {
   if (target == kNoAtom) return std::nullopt;
   if (target == atoms_.targets) return PropertyValue{atoms_.atom, 32, wordBytes(targets())};
-  if (target == atoms_.timestamp) return PropertyValue{atoms_.integer, 32, wordBytes({ownedSince_})};
-  if (target == atoms_.utf8String || target == atoms_.textPlainUtf8 ||
-      target == atoms_.textPlain) {
+  if (target == atoms_.timestamp)
+    return PropertyValue{atoms_.integer, 32, wordBytes({ownedSince_})};
+  if (target == atoms_.utf8String || target == atoms_.textPlainUtf8 || target == atoms_.textPlain) {
     return PropertyValue{target, 8, utf8_};
   }
   if (target == atoms_.string) {
@@ -86,8 +87,7 @@ std::size_t maxPropertyBytes(std::uint32_t maxRequestUnits) {
   return (total - header) & ~std::size_t{3};
 }
 
-IncrTransfer::IncrTransfer(PropertyValue value, std::size_t chunkBytes)
-    : value_(std::move(value)) {
+IncrTransfer::IncrTransfer(PropertyValue value, std::size_t chunkBytes) : value_(std::move(value)) {
   const std::size_t unit = value_.format / 8;
   chunkBytes_ = std::max(unit, chunkBytes / unit * unit);
 }

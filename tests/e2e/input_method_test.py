@@ -1,0 +1,315 @@
+"""End-to-end: Japanese typed through a real input method (fcitx5 with mozc).
+
+    input_method_test.py --program build/src/shell/zorvane GROUP
+
+Each test starts a private X desktop (Xvfb with openbox), a private D-Bus
+session bus and fcitx5 with a profile of keyboard-us and mozc (mozc the
+default) in a throwaway home, then runs the program with Qt's fcitx input
+context. As root, the bus, fcitx5 and the program run as the user nobody
+(mozc_server refuses to run as root); the X server accepts them since it
+keeps no authorisation list.
+
+Whether the input method is on is asked of fcitx5's controller on the bus
+(State: 1 off, 2 on, for the input context that had the focus last).
+
+Groups:
+  Text  the text prompt opens with the input method on, switched by the
+        program itself; romaji "nihongo", Space (convert), Enter (commit:
+        the prompt stays open), Enter (OK) puts 日本語 into the fragment.
+  Link  with fcitx5 sharing one on/off state between all windows and the
+        input method on before the mode button: the address prompt opens with
+        it off, and takes the address typed directly even when the input
+        method is switched on again while the prompt is open; the caption
+        prompt opens with it on and takes romaji "kana" committed as かな;
+        after the caption prompt it is off again.
+
+If the program does not switch the input method on for a prompt, the test
+turns it on with fcitx5's trigger key (Ctrl+Space) to check the rest, and
+fails at the end saying so.
+
+Exit status 77 when fcitx5, mozc, Qt's fcitx input context or the tools are
+missing (skipped).
+"""
+
+from __future__ import annotations
+
+import argparse
+import glob
+import os
+import pwd
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+from typing import Optional
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from desktop import Desktop, DesktopError, wait_until  # noqa: E402
+
+PROGRAM: Path
+
+TITLE = "Zorvane編集ツール　Ver1.04"
+TEXT_PROMPT = "変換前文字列入力"
+LINK_PROMPT = "ショートカット先のＵＲＬ入力"
+CAPTION_PROMPT = "リンク文字のＵＲＬ入力"
+DONE_BOX = "タグ作成完了！"
+COLOUR_DIALOG = ("色を選択", "Select Color")
+BUTTON1 = (21 + 49, 42 + 17)
+BUTTON4 = (371 + 49, 42 + 17)
+BUTTON6 = (357 + 49, 364 + 17)
+
+OFF, ON = 1, 2
+BUS_TIMEOUT = 5.0
+
+PROFILE = """[Groups/0]
+Name=Default
+Default Layout=us
+DefaultIM=mozc
+
+[Groups/0/Items/0]
+Name=keyboard-us
+Layout=
+
+[Groups/0/Items/1]
+Name=mozc
+Layout=
+
+[GroupOrder]
+0=Default
+"""
+
+
+def missing_parts() -> list[str]:
+    missing = [t for t in ("Xvfb", "openbox", "xdotool", "xclip", "xwininfo", "fcitx5",
+                           "dbus-daemon", "dbus-send") if shutil.which(t) is None]
+    if os.geteuid() == 0 and shutil.which("setpriv") is None:
+        missing.append("setpriv")
+    for what, pattern in (("fcitx5-mozc", "/usr/lib/*/fcitx5/fcitx5-mozc.so"),
+                          ("mozc-server", "/usr/lib/mozc/mozc_server"),
+                          ("fcitx5-frontend-qt6", "/usr/lib/*/qt6/plugins/platforminputcontexts/"
+                                                  "libfcitx5platforminputcontextplugin.so")):
+        if not glob.glob(pattern):
+            missing.append(what)
+    return missing
+
+
+class InputMethodCase(unittest.TestCase):
+    # fcitx5's ShareInputState: "No" (each window its own) or "All".
+    SHARE_STATE = "No"
+
+    def setUp(self):
+        self.notes: list[str] = []
+        self.desk = Desktop()
+        self.desk.start()
+        self.addCleanup(self.desk.close)
+        self.home = Path(tempfile.mkdtemp(prefix="zorvane-ime-"))
+        self.addCleanup(shutil.rmtree, self.home, True)
+        config = self.home / ".config" / "fcitx5"
+        config.mkdir(parents=True)
+        (config / "profile").write_text(PROFILE)
+        (config / "config").write_text(f"[Behavior]\nShareInputState={self.SHARE_STATE}\n")
+        runtime = self.home / "runtime"
+        runtime.mkdir(mode=0o700)
+        self.as_user: list[str] = []
+        if os.geteuid() == 0:
+            nobody = pwd.getpwnam("nobody")
+            for path in [self.home, *self.home.rglob("*")]:
+                os.chown(path, nobody.pw_uid, nobody.pw_gid)
+            self.as_user = ["setpriv", f"--reuid={nobody.pw_uid}", f"--regid={nobody.pw_gid}",
+                            "--clear-groups"]
+        socket = runtime / "bus"
+        self.env = {"HOME": str(self.home), "XDG_CONFIG_HOME": str(self.home / ".config"),
+                    "XDG_DATA_HOME": str(self.home / ".local" / "share"),
+                    "XDG_CACHE_HOME": str(self.home / ".cache"),
+                    "XDG_RUNTIME_DIR": str(runtime),
+                    "DBUS_SESSION_BUS_ADDRESS": f"unix:path={socket}"}
+        self.desk.run(self.as_user + ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                      f"--address=unix:path={socket}"], env=self.env)
+        wait_until(lambda: self.bus_answers("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                            "org.freedesktop.DBus.ListNames") is not None,
+                   20, "the session bus")
+        self.fcitx = self.desk.run(self.as_user + ["fcitx5", "--disable=wayland,waylandim"],
+                                   env=self.env)
+        try:
+            wait_until(self.fcitx_running, 20, "fcitx5 on the session bus", interval=0.1)
+        except DesktopError:
+            self.fail("fcitx5 did not come up\n" + self.fcitx.output_tail())
+
+    # ------------------------------------------------------------ the bus
+
+    def bus_answers(self, destination: str, path: str, method: str,
+                    *args: str) -> Optional[str]:
+        """dbus-send's literal reply, None when the call failed."""
+        try:
+            done = subprocess.run(
+                self.as_user + ["dbus-send", "--session", "--print-reply=literal",
+                                f"--reply-timeout={int(BUS_TIMEOUT * 500)}",
+                                f"--dest={destination}", path, method, *args],
+                env=self.desk.env(self.env), capture_output=True, timeout=BUS_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            return None
+        return done.stdout.decode().strip() if done.returncode == 0 else None
+
+    def fcitx_running(self) -> bool:
+        reply = self.bus_answers("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                 "org.freedesktop.DBus.NameHasOwner", "string:org.fcitx.Fcitx5")
+        return reply is not None and "true" in reply
+
+    def controller(self, method: str) -> Optional[str]:
+        return self.bus_answers("org.fcitx.Fcitx5", "/controller",
+                                f"org.fcitx.Fcitx.Controller1.{method}")
+
+    def state(self) -> Optional[int]:
+        reply = self.controller("State")
+        try:
+            return int(reply.split()[-1]) if reply else None
+        except ValueError:
+            return None
+
+    def wait_state(self, wanted: int, timeout: float = 5.0) -> bool:
+        try:
+            wait_until(lambda: self.state() == wanted, timeout,
+                       f"the input method to be {'on' if wanted == ON else 'off'}", interval=0.1)
+            return True
+        except DesktopError:
+            return False
+
+    # ------------------------------------------------------------ the run
+
+    def start(self):
+        env = dict(self.env, QT_IM_MODULE="fcitx", XMODIFIERS="@im=fcitx", GTK_IM_MODULE="fcitx")
+        prog = self.desk.run(self.as_user + [str(PROGRAM)], env=env)
+        self.addCleanup(prog.kill)
+        window = self.desk.wait_window(TITLE, pid=prog.pid)
+        return prog, window
+
+    def expect_on(self, prompt: int, where: str) -> None:
+        """The input method must come on by itself for the prompt; if not,
+        noted, and switched on with the trigger key to go on."""
+        if self.wait_state(ON):
+            # fcitx5 names the method of the input context a moment later.
+            try:
+                wait_until(lambda: "mozc" in (self.controller("CurrentInputMethod") or ""), 5,
+                           "mozc to be the current input method", interval=0.1)
+            except DesktopError:
+                self.fail(f"{where}: the input method on is "
+                          f"{self.controller('CurrentInputMethod')!r}, not mozc")
+            return
+        self.notes.append(f"{where}: the program did not switch the input method on "
+                          f"(state {self.state()}); switched with Ctrl+Space")
+        self.desk.key(prompt, "ctrl+space")
+        self.assertTrue(self.wait_state(ON), f"{where}: Ctrl+Space did not switch it on either")
+
+    def compose(self, prompt: int, romaji: str, *keys: str) -> None:
+        """Types romaji, then the keys (Space converts, Enter commits); the
+        prompt must still be open, since Enter while composing only commits."""
+        self.desk.type_text(prompt, romaji)
+        if keys:
+            self.desk.key(prompt, *keys)
+        time.sleep(0.3)
+        self.assertTrue(self.desk.window_visible(prompt),
+                        "Enter while composing closed the prompt instead of committing")
+
+    def finish(self, prog, window) -> bytes:
+        """Cancels the colour chooser, presses ＯＫ, answers the completion
+        box; the clipboard once the run has ended with status 0."""
+        self.desk.key(self.wait_any(COLOUR_DIALOG, prog.pid), "Escape")
+        self.desk.click(window, *BUTTON6)
+        self.desk.key(self.desk.wait_window(DONE_BOX, pid=prog.pid), "Return")
+        self.assertEqual(prog.wait(timeout=15), 0, prog.output_tail())
+        data = self.desk.read_clipboard()
+        self.assertIsNotNone(data, "the clipboard holds no text after the run")
+        return data
+
+    def wait_any(self, titles: tuple[str, ...], pid: int) -> int:
+        return wait_until(lambda: [w for t in titles for w in self.desk.windows(t, pid=pid)],
+                          20, f"a window titled {titles[0]!r}")[0]
+
+    def tearDown(self):
+        for note in self.notes:
+            print("note:", note)
+
+    def assertNoNotes(self) -> None:
+        self.assertEqual(self.notes, [], "the program's own switching of the input method")
+
+
+class TextTest(InputMethodCase):
+    def test_romaji_converted_and_committed(self):
+        prog, window = self.start()
+        self.desk.click(window, *BUTTON1)
+        prompt = self.desk.wait_window(TEXT_PROMPT, pid=prog.pid)
+        self.expect_on(prompt, "text prompt")
+        self.compose(prompt, "nihongo", "space", "Return")
+        self.desk.key(prompt, "Return")
+        self.desk.wait_window_gone(prompt)
+        self.assertEqual(self.finish(prog, window),
+                         '<FONT SIZE="3" COLOR="#000000">日本語</FONT>'.encode())
+        self.assertNoNotes()
+
+
+class LinkTest(InputMethodCase):
+    SHARE_STATE = "All"
+
+    def test_direct_address_then_japanese_caption(self):
+        prog, window = self.start()
+        # The input method on before the mode button, for every window.
+        self.desk.activate(window)
+        self.assertIsNotNone(self.controller("Activate"), "fcitx5 refused Activate")
+        self.assertTrue(self.wait_state(ON), "the input method could not be switched on")
+
+        self.desk.click(window, *BUTTON4)
+        address = self.desk.wait_window(LINK_PROMPT, pid=prog.pid)
+        self.assertTrue(self.wait_state(OFF), "the address prompt opened with the input method on")
+        # Switched on again while the prompt is open: the field still takes
+        # the keys directly.
+        self.assertIsNotNone(self.controller("Activate"), "fcitx5 refused Activate")
+        self.assertTrue(self.wait_state(ON))
+        self.desk.key(address, "ctrl+a")
+        self.desk.type_text(address, "http://a.example/")
+        self.desk.key(address, "Return")
+        self.desk.wait_window_gone(address)
+        self.assertEqual(self.desk.windows(LINK_PROMPT, pid=prog.pid), [],
+                         "the typed address was refused (it did not arrive as typed)")
+
+        caption = self.desk.wait_window(CAPTION_PROMPT, pid=prog.pid)
+        self.expect_on(caption, "caption prompt")
+        self.compose(caption, "kana", "Return")
+        self.desk.key(caption, "Return")
+        self.desk.wait_window_gone(caption)
+        self.assertTrue(self.wait_state(OFF), "the input method stayed on after the caption")
+        self.assertEqual(
+            self.finish(prog, window),
+            '<A HREF="http://a.example/" TARGET="_blank"><FONT SIZE="3" COLOR="#000000">'
+            'かな</FONT></A>'.encode())
+        self.assertNoNotes()
+
+
+GROUPS = {"Text": TextTest, "Link": LinkTest}
+
+
+def main() -> int:
+    global PROGRAM
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True, type=Path)
+    parser.add_argument("groups", nargs="*", metavar="GROUP", help=", ".join(GROUPS))
+    args = parser.parse_args()
+    unknown = [g for g in args.groups if g not in GROUPS]
+    if unknown:
+        parser.error(f"unknown group {unknown[0]}; choose from {', '.join(GROUPS)}")
+    PROGRAM = args.program.resolve()
+    missing = missing_parts()
+    if missing:
+        print("skipped: missing " + ", ".join(missing))
+        return 77
+    loader = unittest.TestLoader()
+    suite = unittest.TestSuite(loader.loadTestsFromTestCase(GROUPS[g])
+                               for g in (args.groups or GROUPS))
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
