@@ -25,6 +25,7 @@ test_packages=(
   desktop-file-utils appstream dpkg-dev file
   parcellite sway wtype wl-clipboard
   libxcb-damage0-dev libxcb-xtest0-dev qt6-gtk-platformtheme
+  fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus-bin
 )
 
 usage() {

@@ -102,11 +102,12 @@ class InputMethodCase(unittest.TestCase):
 
     def setUp(self):
         self.notes: list[str] = []
+        # Removed after the desktop has ended everything that used it.
+        self.home = Path(tempfile.mkdtemp(prefix="zorvane-ime-"))
+        self.addCleanup(shutil.rmtree, self.home, True)
         self.desk = Desktop()
         self.desk.start()
         self.addCleanup(self.desk.close)
-        self.home = Path(tempfile.mkdtemp(prefix="zorvane-ime-"))
-        self.addCleanup(shutil.rmtree, self.home, True)
         config = self.home / ".config" / "fcitx5"
         config.mkdir(parents=True)
         (config / "profile").write_text(PROFILE)

@@ -12,7 +12,8 @@ line changed.
 
 Groups:
   Text       text mode: defaults; Japanese text and "<&\">" typed; a colour
-             chosen; the 64-byte field; what the form shows before and after.
+             chosen; the 64-byte field; what the form shows at start, while
+             the prompt asks (mode buttons greyed, ＯＫ usable) and after.
   Options    the style boxes, size, placement, line break, scrolling and its
              speed; options clicked before the mode button.
   Link       link mode: underline and a colour; a Japanese caption after an
@@ -97,6 +98,7 @@ AFTER_TEXT_OR_LINK = {"disabled": MODE_BUTTONS + SPEED_SET + SHRINK_SET,
 AFTER_IMAGE = {"disabled": MODE_BUTTONS + SIZE_SET + STYLE_SET + SPEED_SET,
                "enabled": ["BUTTON6"] + SCROLL_SET + PLACE_SET + SHRINK_SET + BREAK_SET}
 AT_START = {"disabled": ["BUTTON6"], "enabled": MODE_BUTTONS + ALL_OPTIONS}
+MODE_LOCKED = {"disabled": MODE_BUTTONS, "enabled": ["BUTTON6"]}
 
 WAIT = 20.0
 
@@ -206,9 +208,10 @@ class Run:
 
     # Dialogs. Each prompt is a window of its own, so a prompt that is asked
     # again is a new window with the same title.
-    def dialog(self, title: "str | tuple[str, ...]") -> int:
+    def dialog(self, title: "str | tuple[str, ...]", answering: bool = True) -> int:
         """The program's window with that title (or one of those titles)
-        that has not been answered yet, waiting for it."""
+        that has not been answered yet, waiting for it; `answering` marks it
+        answered."""
         titles = (title,) if isinstance(title, str) else title
 
         def fresh():
@@ -219,7 +222,8 @@ class Run:
         except DesktopError:
             self.test.fail(f"no new {titles[0]!r} window; open: {self.open_titles()}\n"
                            f"{self.prog.output_tail()}")
-        self.answered.add(found[0])
+        if answering:
+            self.answered.add(found[0])
         return found[0]
 
     def open_titles(self) -> list[str]:
@@ -227,17 +231,16 @@ class Run:
                                str(self.prog.pid), "--name", "."], check=False)
         return [self.desk.window_title(int(w)) for w in out.split()]
 
-    def answer(self, title: str, text: str = "", *, replace: bool = True,
-               end: str = "Return") -> None:
-        """Types into the prompt's field (after selecting everything in it,
-        or after what it holds) and closes the prompt with `end`."""
+    def answer(self, title: str, text: str = "", *, replace: bool = True) -> None:
+        """Types into the prompt's field, replacing everything in it or after
+        what it holds, and presses Enter (OK)."""
         window = self.dialog(title)
         self.desk.key(window, "ctrl+a" if replace else "End")
         if replace and not text:
             self.desk.key(window, "BackSpace")
         if text:
             self.desk.type_text(window, text)
-        self.desk.key(window, end)
+        self.desk.key(window, "Return")
 
     def cancel(self, title: str) -> None:
         self.desk.key(self.dialog(title), "Escape")
@@ -273,9 +276,13 @@ class Run:
         self._shots += 1
         return Picture(self.desk, self.window, self.desk.tmp / f"form{self._shots}.png")
 
-    def wait_shows(self, state: dict) -> Picture:
+    def wait_shows(self, state: dict, behind: Optional[int] = None) -> Picture:
         """Waits until the form shows exactly these controls usable and
-        greyed; fails saying which differ."""
+        greyed; fails saying which differ. Controls that the window `behind`
+        (a dialog over the form) may hide are not looked at."""
+        if behind is not None:
+            state = {kind: [n for n in names if not self.hidden_by(behind, n)]
+                     for kind, names in state.items()}
         last: list[Picture] = []
 
         def shows():
@@ -292,6 +299,16 @@ class Run:
                      if picture.looks_enabled(n)]
             self.test.fail(f"the form shows these controls wrongly: {', '.join(wrong)}")
         return last[0]
+
+    def hidden_by(self, window: int, name: str) -> bool:
+        """Whether the window, with a margin for its frame, overlaps the
+        control on the screen."""
+        fx, fy, _, _ = self.desk.window_geometry(self.window)
+        wx, wy, ww, wh = self.desk.window_geometry(window)
+        x, y, w, h = CONTROLS[name]
+        margin = 40
+        return (fx + x < wx + ww + margin and wx - margin < fx + x + w and
+                fy + y < wy + wh + margin and wy - margin < fy + y + h)
 
     def finish(self) -> str:
         """Presses ＯＫ, answers the completion box; returns the clipboard
@@ -333,6 +350,8 @@ class TextTest(WorkflowCase):
         run = self.run_program()
         before = run.wait_shows(AT_START)
         run.click("BUTTON1")
+        # The mode is locked before the prompt asks.
+        run.wait_shows(MODE_LOCKED, behind=run.dialog(TEXT_PROMPT, answering=False))
         run.answer(TEXT_PROMPT, "abc")
         run.colour(None)
         after = run.wait_shows(AFTER_TEXT_OR_LINK)
@@ -434,7 +453,8 @@ class LinkTest(WorkflowCase):
         run.answer(CAPTION_PROMPT, "")           # asked again
         run.answer(CAPTION_PROMPT, "日本語リンク")
         run.colour(None)
-        self.assertFragment(run, link("http://b.example/", font("3", "#000000", "日本語リンク")))
+        self.assertFragment(run, link("http://b.example/",
+                                      font("3", "#000000", "日本語リンク")))
 
     def test_cancelled_caption_becomes_the_address(self):
         run = self.run_program()
@@ -453,6 +473,7 @@ class ImageTest(WorkflowCase):
         run = self.run_program()
         run.click("BUTTON3")
         run.warning()
+        run.wait_shows(MODE_LOCKED, behind=run.dialog(IMAGE_PROMPT, answering=False))
         run.answer(IMAGE_PROMPT, "img.example/cat.png", replace=False)
         run.wait_shows(AFTER_IMAGE)
         self.assertFragment(run, thumbnail(self.ADDRESS))
