@@ -1,7 +1,7 @@
 """End-to-end: the fragment of each worked example, on the real clipboard,
 after the program has ended.
 
-    composition_test.py --driver build/tests/e2e/settings_driver
+    composition_test.py --driver build/tests/e2e/settings_driver X11|Wayland
 
 The driver is the real program with TAG_SETTINGS filled in as a mode command
 leaves it and "ＯＫ" enabled. For each case the test ticks the check boxes on
@@ -22,7 +22,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import Desktop  # noqa: E402
+from desktop import Desktop, SwayDesktop, wait_until  # noqa: E402
 
 TITLE = "Zorvane編集ツール　Ver1.04"
 DRIVER: Path
@@ -80,17 +80,65 @@ class CompositionTest(unittest.TestCase):
                 self.assertEqual(desk.read_clipboard(), fragment.encode())
 
 
+class WaylandTest(unittest.TestCase):
+    """The same as a native Wayland client (headless sway), by keyboard: the
+    window is found by its title and by the application id that names the
+    desktop entry (and so the icon); after "ＯＫ" the program stays, without a
+    window, until another program copies something."""
+
+    def setUp(self):
+        why = SwayDesktop.available()
+        if why:
+            self.skipTest(why)
+        self.desk = SwayDesktop()
+        self.desk.start()
+        self.addCleanup(self.desk.close)
+
+    def find(self, title: str, pid: int) -> dict:
+        stack = [self.desk._tree()]
+        while stack:
+            node = stack.pop()
+            stack.extend(node.get("nodes", []) + node.get("floating_nodes", []))
+            if node.get("name") == title and node.get("pid") == pid:
+                return node
+        return {}
+
+    def test_native_client(self):
+        settings = CASES[3][1]  # Japanese text; no box is ticked here
+        fragment = '<FONT SIZE="-1" COLOR="#000000">日本語〜テキスト＜＆＞</FONT>'
+        path = self.desk.tmp / "settings"
+        path.write_text("".join(f"{k}={v}\n" for k, v in settings.items()), encoding="utf-8")
+        prog = self.desk.run([str(DRIVER), str(path)])
+        window = self.desk.wait_window(TITLE, pid=prog.pid)
+        node = self.find(TITLE, prog.pid)
+        self.assertEqual(node.get("app_id"), "net.zorvane.Zorvane", "a native Wayland client")
+        # Shift+Tab from the window itself reaches the last tab stop, "ＯＫ".
+        self.desk._tool(["swaymsg", f"[con_id={window}]", "focus"])
+        self.desk._tool(["wtype", "-s", "300", "-M", "shift", "-k", "Tab", "-m", "shift",
+                         "-k", "Return"])
+        self.desk.key(self.desk.wait_window("タグ作成完了！", pid=prog.pid), "Return")
+        wait_until(lambda: not self.desk.windows(TITLE, pid=prog.pid), 10,
+                   "the window to close")
+        self.assertEqual(self.desk.read_clipboard(), fragment.encode())
+        self.assertIsNone(prog.poll(), "the program serves the clipboard")
+        self.desk.copy_to_clipboard(b"copied elsewhere")
+        self.assertEqual(prog.wait(timeout=20), 0)
+
+
 def main() -> int:
     global DRIVER
     parser = argparse.ArgumentParser()
     parser.add_argument("--driver", required=True, type=Path)
-    DRIVER = parser.parse_args().driver.resolve()
+    parser.add_argument("group", choices=("X11", "Wayland"))
+    args = parser.parse_args()
+    DRIVER = args.driver.resolve()
     missing = [t for t in ("Xvfb", "openbox", "xdotool", "xclip") if shutil.which(t) is None]
     if missing:
         print("skipped: missing " + ", ".join(missing))
         return 77
+    case = CompositionTest if args.group == "X11" else WaylandTest
     result = unittest.TextTestRunner(verbosity=2).run(
-        unittest.defaultTestLoader.loadTestsFromTestCase(CompositionTest))
+        unittest.defaultTestLoader.loadTestsFromTestCase(case))
     return 0 if result.wasSuccessful() else 1
 
 

@@ -1,6 +1,9 @@
-// The program with one deliberate fault, for the end-to-end tests of the
-// run-time error report: a click on TEXT3 looks up a control that does not
-// exist. Not part of the product.
+// The program with deliberate faults, for the end-to-end tests of the
+// failure reports: a click on TEXT3 looks up a control that does not exist (a
+// run-time error), and a click on CHECK1 throws an exception that nothing
+// handles (an unexpected fault). Not part of the product.
+#include <stdexcept>
+
 #include "forms/program.h"
 #include "shell/event_procedures.h"
 #include "shell/main_form.h"
@@ -18,6 +21,9 @@ int main(int argc, char** argv) {
             forms::ProcedureTable table = shell::eventProcedures(ui, TAG_SETTINGS);
             table.emplace("TEXT3_CLICK", [&ui](forms::FormRef form) {
               ui.FindControl(form, text::Text("NOSUCHCONTROL"));
+            });
+            table.emplace("CHECK1_ON", [](forms::FormRef) {
+              throw std::logic_error("a fault nothing handles");
             });
             return table;
           },

@@ -13,6 +13,9 @@ Groups:
   Error     a run-time error (the test build's TEXT3 looks up a control that
             does not exist) shows the warning box; closing it ends the run
             with status 0.
+  Fault     an exception that nothing handles (the test build's CHECK1) shows
+            the "続行不可能なエラーが発生しました" box captioned with the form's
+            title; closing it ends the process with status 70.
   Keyboard  Tab goes to BUTTON1 first and Enter on it starts the text mode
             (its prompt opens).
 
@@ -128,6 +131,14 @@ class WindowTest(unittest.TestCase):
         self.assertIsNone(prog.poll(), "the run waits for the box")
         self.desk.key(box, "Return")
         self.assertEqual(prog.wait(timeout=15), 0)
+
+    def test_Fault(self):
+        prog, window = self.start(FAULTY)
+        self.desk.click(window, 35 + 6, 147 + 10)  # CHECK1
+        boxes = wait_until(lambda: [w for w in self.desk.windows(TITLE, pid=prog.pid)
+                                    if w != window], 20, "the fault box")
+        self.desk.key(boxes[0], "Return")
+        self.assertEqual(prog.wait(timeout=15), 70)
 
     def test_Keyboard(self):
         prog, window = self.start()
