@@ -39,6 +39,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unicodedata
 from pathlib import Path
 from typing import Optional
 
@@ -53,6 +54,8 @@ TARGET_IDLE_MS = 10.0
 TARGET_KEY_EXIT_MS = 50.0
 TARGET_KEEPER_MIB = 8.0
 TARGET_COMPOSE_NS = 2000.0
+
+LABEL = 52  # columns for a figure's name
 
 
 def log(*parts: object) -> None:
@@ -96,6 +99,7 @@ def run_quiet(cmd: list[str], what: str) -> None:
 class Build:
     def __init__(self, directory: Path):
         self.main = directory / "main"
+        self.stage = directory / "stage"
         self.bench = directory / "bench"
 
     def run(self) -> None:
@@ -115,13 +119,17 @@ class Build:
             targets.append("tagbuilder_bench")
         run_quiet(["cmake", "--build", str(self.main), "--parallel", "--target", *targets],
                   "building the program")
+        # Measured as installed: the build tree's binaries carry a padded
+        # run path that the install step rewrites.
+        run_quiet(["cmake", "--install", str(self.main), "--prefix", str(self.stage)],
+                  "installing the program into the staging directory")
         run_quiet(["cmake", "-S", str(ROOT / "bench"), "-B", str(self.bench), "-G", "Ninja",
                    "-DCMAKE_BUILD_TYPE=Release"], "configuring the benchmark")
         run_quiet(["cmake", "--build", str(self.bench), "--parallel"], "building the benchmark")
 
     @property
     def zorvane(self) -> Path:
-        return self.main / "src/shell/zorvane"
+        return self.stage / "bin/zorvane"
 
     @property
     def composition_bench(self) -> Optional[Path]:
@@ -145,6 +153,21 @@ class Build:
 # The private desktop
 
 
+def read_line(fd: int, timeout: float, what: str) -> str:
+    """One line from a descriptor, waiting at most `timeout` seconds."""
+    data = b""
+    deadline = time.monotonic() + timeout
+    while not data.endswith(b"\n"):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            raise RuntimeError(f"timed out waiting for {what}")
+        chunk = os.read(fd, 256)
+        if not chunk:
+            raise RuntimeError(f"gave up waiting for {what}: it ended")
+        data += chunk
+    return data.decode().strip()
+
+
 class Desktop:
     """Xvfb + openbox (+ a session bus), all ended by close()."""
 
@@ -162,35 +185,36 @@ class Desktop:
             "XDG_RUNTIME_DIR": str(runtime),
             "QT_QPA_PLATFORM": "xcb",
         }
+        try:
+            self._start(watcher, session_bus)
+        except BaseException:
+            self.close()
+            raise
+
+    def _start(self, watcher: Path, session_bus: bool) -> None:
         read_fd, write_fd = os.pipe()
         self.procs.append(subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten",
              "tcp", "-noreset"], pass_fds=[write_fd], env=self.env, start_new_session=True,
-            stdout=subprocess.DEVNULL, stderr=(work / "xvfb.log").open("w")))
+            stdout=subprocess.DEVNULL, stderr=(self.work / "xvfb.log").open("w")))
         os.close(write_fd)
-        number = b""
-        deadline = time.monotonic() + 20
-        while not number.endswith(b"\n"):
-            if not select.select([read_fd], [], [], max(0.0, deadline - time.monotonic()))[0]:
-                self.close()
-                sys.exit("bench: Xvfb did not start (see its log: " + str(work / "xvfb.log") + ")")
-            chunk = os.read(read_fd, 16)
-            if not chunk:
-                self.close()
-                sys.exit("bench: Xvfb ended at start")
-            number += chunk
-        os.close(read_fd)
-        self.env["DISPLAY"] = ":" + number.decode().strip()
+        try:
+            number = read_line(read_fd, 20, "Xvfb to report its display")
+        finally:
+            os.close(read_fd)
+        self.env["DISPLAY"] = ":" + number
         if session_bus and shutil.which("dbus-daemon"):
             bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                                   env=self.env, stdout=subprocess.PIPE, text=True,
+                                   env=self.env, stdout=subprocess.PIPE,
                                    start_new_session=True, stderr=subprocess.DEVNULL)
             self.procs.append(bus)
-            self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = read_line(bus.stdout.fileno(), 10,
+                                                             "the session bus to start")
         self.procs.append(subprocess.Popen(
             ["openbox", "--sm-disable"], env=self.env, start_new_session=True,
-            stdout=subprocess.DEVNULL, stderr=(work / "openbox.log").open("w")))
-        subprocess.run([str(watcher), "--wait-wm", "--timeout", "20"], env=self.env, check=True)
+            stdout=subprocess.DEVNULL, stderr=(self.work / "openbox.log").open("w")))
+        subprocess.run([str(watcher), "--wait-wm", "--timeout", "20"], env=self.env, check=True,
+                       timeout=30)
 
     def close(self) -> None:
         for p in reversed(self.procs):
@@ -300,6 +324,12 @@ def cold_font_env(env: dict, work: Path, n: int) -> dict:
 # Reporting
 
 
+def pad(text: str, width: int) -> str:
+    """`text` padded to `width` terminal columns (wide characters count two)."""
+    columns = sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
+    return text + " " * max(1, width - columns)
+
+
 def good(runs: list[dict], key: str) -> list[float]:
     return [r[key] for r in runs if "error" not in r and isinstance(r.get(key), float)
             and r[key] >= 0]
@@ -315,10 +345,10 @@ def figure(label: str, values: list[float], unit: str, scale: float = 1.0,
            digits: int = 1) -> Optional[float]:
     s = stats([v * scale for v in values])
     if s is None:
-        print(f"  {label:<46} no successful run")
+        print(f"  {pad(label, LABEL)} no successful run")
         return None
     med, lo, hi = s
-    print(f"  {label:<46} median {med:8.{digits}f} {unit:<3} min {lo:8.{digits}f}  "
+    print(f"  {pad(label, LABEL)} median {med:8.{digits}f} {unit:<3} min {lo:8.{digits}f}  "
           f"max {hi:8.{digits}f}  (n={len(values)})")
     return med
 
@@ -327,12 +357,14 @@ def verdict(ok: bool) -> str:
     return "met" if ok else "MISSED"
 
 
-def ratio_line(label: str, a: Optional[float], b: Optional[float], target: float) -> None:
-    if a is None or b is None or b == 0:
-        print(f"  {label:<46} n/a")
-        return
-    r = a / b
-    print(f"  {label:<46} {r:6.2f}   target ≤ {target:.2f}   {verdict(r <= target)}")
+def paired_ratio(runs: list[dict], anchors: list[dict], key: str) -> Optional[float]:
+    """Median of the ratios within each round, where the two runs lie close in
+    time: steadier than the ratio of the medians when the machine's load
+    drifts."""
+    ratios = [r[key] / a[key] for r, a in zip(runs, anchors)
+              if "error" not in r and "error" not in a and isinstance(r.get(key), float)
+              and isinstance(a.get(key), float) and a[key] > 0 and r[key] >= 0]
+    return statistics.median(ratios) if ratios else None
 
 
 def startup_section(title: str, programs: list[Program], results: dict,
@@ -354,13 +386,20 @@ def startup_section(title: str, programs: list[Program], results: dict,
         name = "hand-written form" if anchor == "hand" else "bare Qt window"
         a, b = med[("zorvane", key)], med[(anchor, key)]
         text = f"ratio {label}, zorvane / {name}"
+        paired = paired_ratio(results["zorvane"], results[anchor], key)
+        within = f"   (within rounds {paired:.2f})" if paired is not None else ""
         if a is None or not b:
-            print(f"  {text:<46} n/a")
+            print(f"  {pad(text, LABEL)} n/a")
         elif check_targets and target is not None:
-            print(f"  {text:<46} {a / b:6.2f}   target ≤ {target:.2f}   "
-                  f"{verdict(a / b <= target)}")
+            print(f"  {pad(text, LABEL)} {a / b:6.2f}   target ≤ {target:.2f}   "
+                  f"{verdict(a / b <= target)}{within}")
         else:
-            print(f"  {text:<46} {a / b:6.2f}")
+            print(f"  {pad(text, LABEL)} {a / b:6.2f}{within}")
+    # What the same form costs in plain Qt: the floor for the ratio to the bare window.
+    a, b = med[("hand", "frame_ms")], med[("bare", "frame_ms")]
+    if a is not None and b:
+        print(f"  {pad('ratio first frame, hand-written form / bare Qt', LABEL)} {a / b:6.2f}"
+              f"   (plain Qt's own cost of the form)")
 
 
 def machine_line() -> str:
@@ -491,7 +530,7 @@ def main() -> int:
                 c = stats(good(gnome[p.key], "hwm_kb"))
                 d = stats(good(warm[p.key], "hwm_kb"))
                 if a and b and c and d:
-                    print(f"  {p.label + ': GNOME costs':<46} {a[0] - b[0]:+8.1f} ms "
+                    print(f"  {pad(p.label + ': GNOME costs', LABEL)} {a[0] - b[0]:+8.1f} ms "
                           f"{(c[0] - d[0]) / 1024:+6.1f} MiB")
         if cold:
             startup_section("start-up, cold font cache (fontconfig cache empty, font files "
@@ -506,7 +545,7 @@ def main() -> int:
                 figure(f"{p.label}: repaints", good(idle[p.key], "idle_repaints"), "", digits=0)
             med = stats(good(idle["zorvane"], "idle_cpu_ms"))
             if med:
-                print(f"  {'zorvane idle processor time':<46} {med[0]:6.2f} ms  "
+                print(f"  {pad('zorvane idle processor time', LABEL)} {med[0]:6.2f} ms  "
                       f"target ≤ {TARGET_IDLE_MS:g} ms   {verdict(med[0] <= TARGET_IDLE_MS)}")
         if workflow:
             print(f"\none whole fragment with zorvane ({args.workflow_runs} runs; XTEST input)")
@@ -524,18 +563,18 @@ def main() -> int:
             figure("keeper leaves once another program copies", good(workflow, "keeper_left_ms"),
                    "ms", digits=2)
             if exit_med is not None:
-                print(f"  {'key → exit':<46} {exit_med:6.1f} ms  target ≤ "
+                print(f"  {pad('key → exit', LABEL)} {exit_med:6.1f} ms  target ≤ "
                       f"{TARGET_KEY_EXIT_MS:g} ms   {verdict(exit_med <= TARGET_KEY_EXIT_MS)}")
             if keeper is not None:
-                print(f"  {'keeper peak RSS':<46} {keeper:6.2f} MiB target ≤ "
+                print(f"  {pad('keeper peak RSS', LABEL)} {keeper:6.2f} MiB target ≤ "
                       f"{TARGET_KEEPER_MIB:g} MiB  {verdict(keeper <= TARGET_KEEPER_MIB)}")
             texts = {r.get("clip_text") for r in workflow if "error" not in r}
             sample = next(iter(texts), None)
             if sample:
-                print(f"  {'fragment read (last run)':<46} {workflow[-1].get('clip_text', '')}")
+                print(f"  {pad('fragment read (last run)', LABEL)} {workflow[-1].get('clip_text', '')}")
         if compose is not None:
             print("\ncomposition (Google Benchmark, median of 5)")
-            print(f"  {'64-byte text with every wrapper':<46} {compose:8.1f} ns  target < "
+            print(f"  {pad('64-byte text with every wrapper', LABEL)} {compose:8.1f} ns  target < "
                   f"{TARGET_COMPOSE_NS:g} ns   {verdict(compose < TARGET_COMPOSE_NS)}")
         elif build.composition_bench is None:
             print("\ncomposition: tagbuilder_bench not built (libbenchmark-dev missing)")

@@ -14,7 +14,8 @@
 //   damage_ms   exec → the first Damage on it after the map
 //   frame_ms    exec → the moment the damage since the map covers the whole
 //               window: the first complete frame
-//   hwm_kb      VmHWM of the program just before it is ended
+//   hwm_kb      VmHWM of the program just before it is ended, --settle-ms
+//               (300) after the first frame
 //   maxrss_kb   ru_maxrss from wait4, the same figure seen from outside
 //
 // --idle S adds idle_cpu_ms (processor time of all the program's threads,
@@ -75,13 +76,35 @@ double nowMs() {
   return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
-[[noreturn]] void fail(const std::string& message) {
-  std::fprintf(stderr, "error=%s\n", message.c_str());
-  std::exit(1);
+std::vector<pid_t> childrenOf(pid_t parent);
+
+// Ends every child, those that come to us as their parents end included
+// (we are their subreaper), for at most about a second.
+void endChildren() {
+  for (int round = 0; round < 50; ++round) {
+    const auto children = childrenOf(::getpid());
+    if (children.empty()) return;
+    for (pid_t child : children) ::kill(child, SIGKILL);
+    ::usleep(20'000);
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+  }
 }
 
-void report(const char* key, double value) { std::printf("%s=%.3f\n", key, value); }
-void report(const char* key, long value) { std::printf("%s=%ld\n", key, value); }
+// A failure ends the run, and with it the program and its helpers.
+[[noreturn]] void fail(const std::string& message) {
+  std::fprintf(stderr, "error=%s\n", message.c_str());
+  std::fflush(nullptr);
+  endChildren();
+  std::_Exit(1);
+}
+
+void report(const char* key, double value) {
+  std::printf("%s=%.3f\n", key, value);
+}
+void report(const char* key, long value) {
+  std::printf("%s=%ld\n", key, value);
+}
 void report(const char* key, const std::string& value) {
   std::printf("%s=%s\n", key, value.c_str());
 }
@@ -172,7 +195,9 @@ std::vector<pid_t> childrenOf(pid_t parent) {
   return out;
 }
 
-int pidfdOpen(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+int pidfdOpen(pid_t pid) {
+  return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+}
 
 pid_t spawn(const std::vector<std::string>& args, int stdoutFd) {
   std::vector<char*> argv;
@@ -216,8 +241,8 @@ class Watcher {
     const auto* damage = xcb_get_extension_data(connection_, &xcb_damage_id);
     if (!damage || !damage->present) fail("the X server has no DAMAGE extension");
     damageEvent_ = damage->first_event + XCB_DAMAGE_NOTIFY;
-    std::free(xcb_damage_query_version_reply(
-        connection_, xcb_damage_query_version(connection_, 1, 1), nullptr));
+    std::free(xcb_damage_query_version_reply(connection_,
+                                             xcb_damage_query_version(connection_, 1, 1), nullptr));
     netWmPid_ = atom("_NET_WM_PID");
     netWmName_ = atom("_NET_WM_NAME");
     utf8_ = atom("UTF8_STRING");
@@ -235,7 +260,8 @@ class Watcher {
 
   xcb_atom_t atom(const char* name) {
     auto r = reply(xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+        connection_,
+        xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
         nullptr));
     return r ? r->atom : XCB_NONE;
   }
@@ -287,8 +313,11 @@ class Watcher {
         break;
       }
       case XCB_FOCUS_IN:
-      case XCB_FOCUS_OUT: refreshFocus(); break;
-      default: break;
+      case XCB_FOCUS_OUT:
+        refreshFocus();
+        break;
+      default:
+        break;
     }
   }
 
@@ -395,7 +424,8 @@ class Watcher {
     if (e.geometry.width != w->width || e.geometry.height != w->height) {
       w->width = e.geometry.width;
       w->height = e.geometry.height;
-      w->covered.assign(static_cast<std::size_t>(w->width) * static_cast<std::size_t>(w->height), 0);
+      w->covered.assign(static_cast<std::size_t>(w->width) * static_cast<std::size_t>(w->height),
+                        0);
       w->coveredPixels = 0;
     }
     const int x0 = std::max(0, static_cast<int>(e.area.x));
@@ -403,7 +433,8 @@ class Watcher {
     const int x1 = std::min(w->width, e.area.x + e.area.width);
     const int y1 = std::min(w->height, e.area.y + e.area.height);
     for (int y = y0; y < y1; ++y) {
-      std::uint8_t* row = w->covered.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w->width);
+      std::uint8_t* row =
+          w->covered.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w->width);
       for (int x = x0; x < x1; ++x) {
         if (!row[x]) {
           row[x] = 1;
@@ -415,7 +446,8 @@ class Watcher {
   }
 
   void refreshFocus() {
-    auto r = reply(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    auto r =
+        reply(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     focus_ = r ? r->focus : XCB_NONE;
   }
 
@@ -555,10 +587,7 @@ class Run {
       ::waitpid(clip_.pid, nullptr, 0);
     }
     // What the program left behind has come to us; end it.
-    for (pid_t child : childrenOf(::getpid())) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, nullptr, 0);
-    }
+    endChildren();
     if (pidfd_ >= 0) ::close(pidfd_);
   }
 
@@ -626,13 +655,20 @@ Options parse(int argc, char** argv) {
       for (++i; i < argc; ++i) o.argv.emplace_back(argv[i]);
       break;
     }
-    if (a == "--title") o.title = value("--title");
-    else if (a == "--idle") o.idleSeconds = std::stod(value("--idle"));
-    else if (a == "--settle-ms") o.settleMs = std::stod(value("--settle-ms"));
-    else if (a == "--timeout") o.timeoutMs = std::stod(value("--timeout")) * 1000;
-    else if (a == "--workflow") o.workflow = value("--workflow");
-    else if (a == "--wait-wm") o.waitWm = true;
-    else fail("unknown option " + a);
+    if (a == "--title")
+      o.title = value("--title");
+    else if (a == "--idle")
+      o.idleSeconds = std::stod(value("--idle"));
+    else if (a == "--settle-ms")
+      o.settleMs = std::stod(value("--settle-ms"));
+    else if (a == "--timeout")
+      o.timeoutMs = std::stod(value("--timeout")) * 1000;
+    else if (a == "--workflow")
+      o.workflow = value("--workflow");
+    else if (a == "--wait-wm")
+      o.waitWm = true;
+    else
+      fail("unknown option " + a);
   }
   if (!o.waitWm && o.argv.empty()) fail("no program given (-- PROGRAM ...)");
   if (o.workflow) {
@@ -699,7 +735,10 @@ void workflow(Watcher& x, Run& run, xcb_window_t main, const std::string& text) 
   // Whatever serves the clipboard now is one of our children.
   const auto children = childrenOf(::getpid());
   if (children.empty()) fail("nothing serves the clipboard after the program's end");
-  const pid_t keeper = children.front();
+  pid_t keeper = children.front();
+  for (pid_t child : children) {
+    if (commOf(child).rfind("zorvane-clip", 0) == 0) keeper = child;
+  }
   report("keeper_comm", commOf(keeper));
   report("keeper_hwm_kb", statusKb(keeper, "VmHWM"));
   report("keeper_rss_kb", statusKb(keeper, "VmRSS"));
@@ -738,6 +777,7 @@ int main(int argc, char** argv) {
   Run run(x, o.timeoutMs);
   run.start(o.argv);
   report("pid", static_cast<long>(run.pid()));
+  report("exec_clock_ms", run.execMs());  // CLOCK_MONOTONIC, for lining up other traces
 
   run.waitFor([&] { return !x.mapped().empty(); }, "the program's window to be mapped");
   const xcb_window_t main = x.mapped().front();

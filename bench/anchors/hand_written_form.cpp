@@ -2,7 +2,8 @@
 // with the same captions, faces, pixel sizes, colours, rectangles, option
 // groups, window title, icon, cursors and largest size, created directly in
 // main() with no description, no toolkit layer and no style of our own. What
-// the form costs in Qt itself.
+// the form costs in Qt itself. The frames are QGroupBoxes, which leave their
+// caption unfilled; the program paints it on the frame's background colour.
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -102,8 +103,8 @@ int main(int argc, char** argv) {
   button(QStringLiteral("ショートカット挿入"), 371, 42, 11, false, true);
   text(QStringLiteral("制作：Zorvane工房"), 322, 413, 161, 14, font(gothic, 11), red, cyan,
        Qt::AlignLeft);
-  text(QStringLiteral("Zorvane編集ＴＯＯＬ　Ver 1"), 21, 14, 350, 21, font(mincho, 16, true),
-       teal, white, Qt::AlignHCenter);
+  text(QStringLiteral("Zorvane編集ＴＯＯＬ　Ver 1"), 21, 14, 350, 21, font(mincho, 16, true), teal,
+       white, Qt::AlignHCenter);
 
   group = new QButtonGroup(&window);
   radio(QStringLiteral("-4"), 28, 105, 35, false);

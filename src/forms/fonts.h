@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
+#include <string_view>
 
 #include "forms/form_description.h"
 
@@ -14,6 +16,10 @@ namespace forms {
 // Maps the named faces onto IPA P Gothic, IPA P Mincho and a monospace face.
 // Call once before the first font is made.
 void installFaceSubstitutes();
+
+// The installed family that stands in for a face: its first substitute that
+// the desktop has, or the face itself when it has none of them.
+QString familyFor(std::string_view face);
 
 // Character height in pixels: points × pixels per inch ÷ 72, to the nearest
 // pixel, at the desktop's logical resolution.

@@ -17,8 +17,9 @@ QStyle* formStyle();
 enum class CaptionRoom { Button, Indicator, Plain };
 
 // The substitute faces are wider than the ones the forms were drawn with, so
-// a caption that does not fit its control is set in a narrower stretch of the
-// same face (down to 75 %) rather than cut off.
+// a caption that does not fit its control is drawn narrower (down to 75 %),
+// by the form style, rather than cut off. Call it again when the caption
+// changes.
 void fitCaption(QWidget* control, const QString& caption, CaptionRoom room);
 
 }  // namespace forms

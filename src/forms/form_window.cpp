@@ -117,7 +117,7 @@ void FormWindow::applyWindowProperties(qreal dpi) {
   const int clientHeight = std::max(kMinClientHeight, w.height - kTitle - kBorder);
 
   // The largest client area: 80 × 24 character cells of the form font.
-  QFont formFont(qstr(w.fontFace));
+  QFont formFont(familyFor(w.fontFace));
   formFont.setPixelSize(w.fontPixelHeight);
   const QFontMetrics fm(formFont);
   const QSize largest(80 * fm.horizontalAdvance(QLatin1Char('.')), 24 * fm.height());

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
@@ -62,6 +63,9 @@ int runProgram(int argc, char** argv, const Program& program) {
         program.desktopFileName.data(), static_cast<qsizetype>(program.desktopFileName.size())));
   }
   installFaceSubstitutes();
+  // What QApplication::exec() would do: the toolkit runs its own wait for
+  // events, and screen readers find the program through this root.
+  QAccessible::setRootObject(&app);
 
   QtToolkit toolkit(g_programName);
   if (!toolkit.openMainForm(program.mainForm, program.procedures(toolkit))) {

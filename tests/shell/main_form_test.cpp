@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QVariant>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -135,7 +137,7 @@ TEST_P(MainForm, ControlMatchesTheTable) {
   EXPECT_EQ(w->geometry(), QRect(row.x, row.y, row.w, row.h));
 
   const QFont f = w->font();
-  EXPECT_EQ(f.family().toStdString(), row.face) << "the description keeps its face names";
+  EXPECT_EQ(d.font.face, row.face) << "the description keeps its face names";
   EXPECT_EQ(f.pixelSize(), std::lround(row.points * 96.0 / 72.0));
   EXPECT_EQ(f.bold(), (row.style & B) != 0);
   EXPECT_EQ(f.italic(), (row.style & I) != 0);
@@ -166,6 +168,29 @@ TEST_P(MainForm, ControlMatchesTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(AllControls, MainForm, testing::Range<std::size_t>(0, std::size(kTable)),
                          [](const auto& info) { return std::string(kTable[info.param].name); });
+
+// The substitute faces are wider than the form's own, so a caption that would
+// not fit is drawn narrower; drawn, every caption of a button, option button
+// or check box fits beside its mark, and the static texts fit on one line.
+TEST(MainFormWindow, EveryCaptionFitsItsControlAsDrawn) {
+  FormWindow form(shell::mainFormDescription(), [](std::size_t, forms::EventKind) {});
+  int squeezed = 0;
+  for (std::size_t i = 0; i < form.controlCount(); ++i) {
+    const forms::ControlDescription& d = form.descriptionOf(i);
+    if (d.kind == ControlKind::GroupFrame) continue;
+    QWidget* w = form.control(i);
+    const QVariant squeeze = w->property("formCaptionSqueeze");
+    const int percent = squeeze.isValid() ? squeeze.toInt() : 100;
+    EXPECT_GE(percent, 75) << d.name;
+    if (percent < 100) ++squeezed;
+    const int drawn = QFontMetrics(w->font()).horizontalAdvance(form.caption(i)) * percent / 100;
+    const int mark = (d.kind == ControlKind::OptionButton || d.kind == ControlKind::CheckBox) ? 17
+                     : d.kind == ControlKind::CommandButton                                   ? 8
+                                                                                              : 2;
+    EXPECT_LE(drawn, d.width - mark) << d.name << " at " << percent << " %";
+  }
+  EXPECT_GT(squeezed, 0) << "the IPA faces need some captions narrowed";
+}
 
 TEST(MainFormWindow, WindowProperties) {
   FormWindow form(shell::mainFormDescription(), [](std::size_t, forms::EventKind) {});
