@@ -47,6 +47,7 @@ import signal
 import subprocess
 import tempfile
 import time
+import unittest
 from pathlib import Path
 from typing import Callable, Iterable, Optional, Sequence
 
@@ -717,3 +718,17 @@ class SwayDesktop(_Session):
         wait_until(lambda: self.read_clipboard() == data, TOOL_TIMEOUT,
                    "wl-copy to own the clipboard")
         return program
+
+
+def run_groups(groups: dict, requested: Sequence[str], missing: Sequence[str]) -> int:
+    """Runs the unittest cases of the requested groups (all when none is
+    named) and returns the script's exit status: 0 when they pass, 1 when one
+    fails, 77 (skipped) when something they need is missing."""
+    if missing:
+        print("skipped: missing " + ", ".join(missing))
+        return 77
+    loader = unittest.TestLoader()
+    suite = unittest.TestSuite(loader.loadTestsFromTestCase(groups[g])
+                               for g in (requested or groups))
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    return 0 if result.wasSuccessful() else 1

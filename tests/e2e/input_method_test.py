@@ -47,7 +47,7 @@ from pathlib import Path
 from typing import Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import Desktop, DesktopError, wait_until  # noqa: E402
+from desktop import Desktop, DesktopError, run_groups, wait_until  # noqa: E402
 
 PROGRAM: Path
 
@@ -301,15 +301,7 @@ def main() -> int:
     if unknown:
         parser.error(f"unknown group {unknown[0]}; choose from {', '.join(GROUPS)}")
     PROGRAM = args.program.resolve()
-    missing = missing_parts()
-    if missing:
-        print("skipped: missing " + ", ".join(missing))
-        return 77
-    loader = unittest.TestLoader()
-    suite = unittest.TestSuite(loader.loadTestsFromTestCase(GROUPS[g])
-                               for g in (args.groups or GROUPS))
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    return 0 if result.wasSuccessful() else 1
+    return run_groups(GROUPS, args.groups, missing_parts())
 
 
 if __name__ == "__main__":

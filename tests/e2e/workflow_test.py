@@ -45,7 +45,7 @@ from pathlib import Path
 from typing import Iterable, Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import Desktop, DesktopError, wait_until  # noqa: E402
+from desktop import Desktop, DesktopError, run_groups, wait_until  # noqa: E402
 
 PROGRAM: Path
 
@@ -550,14 +550,7 @@ def main() -> int:
     PROGRAM = args.program.resolve()
     missing = [t for t in ("Xvfb", "openbox", "xdotool", "xclip", "xwininfo", "import",
                            "convert", "identify") if shutil.which(t) is None]
-    if missing:
-        print("skipped: missing " + ", ".join(missing))
-        return 77
-    loader = unittest.TestLoader()
-    suite = unittest.TestSuite(loader.loadTestsFromTestCase(GROUPS[g])
-                               for g in (args.groups or GROUPS))
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    return 0 if result.wasSuccessful() else 1
+    return run_groups(GROUPS, args.groups, missing)
 
 
 if __name__ == "__main__":
