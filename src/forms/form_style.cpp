@@ -99,17 +99,23 @@ class ClassicFormStyle : public QProxyStyle {
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget) const override {
     QProxyStyle::drawControl(element, option, painter, widget);
+    if (element != CE_PushButtonBevel) return;
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    if (!button) return;
+    painter->save();
+    painter->setBrush(Qt::NoBrush);
     // A default push button has the heavier dark outline.
-    if (element == CE_PushButtonBevel) {
-      const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
-      if (button && (button->features & QStyleOptionButton::DefaultButton)) {
-        painter->save();
-        painter->setPen(QPen(option->state & State_Enabled ? Qt::black : Qt::gray, 1));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
-        painter->restore();
-      }
+    if (button->features & QStyleOptionButton::DefaultButton) {
+      painter->setPen(QPen(option->state & State_Enabled ? Qt::black : Qt::gray, 1));
+      painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
     }
+    // The keyboard focus shows as a dotted frame inside the face, which the
+    // default outline cannot hide.
+    if ((option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange)) {
+      painter->setPen(QPen(Qt::black, 1, Qt::DotLine));
+      painter->drawRect(option->rect.adjusted(4, 4, -5, -5));
+    }
+    painter->restore();
   }
 };
 
