@@ -104,6 +104,11 @@ class Build:
 
     def run(self) -> None:
         log(f"bench: building Release in {self.main.parent}")
+        # A build directory made from another checkout is made anew.
+        cache = self.main / "CMakeCache.txt"
+        if cache.exists() and f"CMAKE_HOME_DIRECTORY:INTERNAL={ROOT}\n" not in cache.read_text(
+                errors="replace"):
+            shutil.rmtree(self.main.parent)
         configure = ["cmake", "-S", str(ROOT), "-B", str(self.main), "-G", "Ninja",
                      "-DCMAKE_BUILD_TYPE=Release"]
         # The composition benchmark lives with the tests; without the test
