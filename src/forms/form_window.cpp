@@ -82,7 +82,7 @@ FormWindow::FormWindow(const FormDescription& description, RaiseEvent raise)
   const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
 
   setObjectName(qstr(description_.window.name));
-  applyWindowProperties(dpi);
+  applyWindowProperties();
 
   controls_.reserve(description_.controls.size());
   for (std::size_t i = 0; i < description_.controls.size(); ++i) {
@@ -95,7 +95,7 @@ FormWindow::FormWindow(const FormDescription& description, RaiseEvent raise)
 
 FormWindow::~FormWindow() = default;
 
-void FormWindow::applyWindowProperties(qreal dpi) {
+void FormWindow::applyWindowProperties() {
   const WindowDescription& w = description_.window;
   setWindowTitle(qstr(w.caption));
   if (!w.iconResource.empty()) setWindowIcon(QIcon(qstr(w.iconResource)));
@@ -124,7 +124,6 @@ void FormWindow::applyWindowProperties(qreal dpi) {
   setMaximumSize(largest);
   resize(std::min(clientWidth, largest.width()), std::min(clientHeight, largest.height()));
   move(w.x, w.y);
-  (void)dpi;
 }
 
 QWidget* FormWindow::createControl(std::size_t index, const ControlDescription& d, qreal dpi) {

@@ -59,7 +59,7 @@ class FormWindow : public QWidget {
  private:
   QWidget* createControl(std::size_t index, const ControlDescription& d, qreal dpi);
   void buildOptionGroups();
-  void applyWindowProperties(qreal dpi);
+  void applyWindowProperties();
   bool isTabStop(std::size_t index) const;
 
   FormDescription description_;

@@ -247,7 +247,7 @@ Text QtToolkit::InputText(FormRef form, const Text& title, const Text& prompt,
                           const Text& initial, Where where) {
   resolveForm(form, where);
   for (const Text* t : {&title, &prompt, &initial}) {
-    if (!fitsPromptLimit(*t) || !text::toUtf8(*t)) raise(error::kInvalidArgument, where);
+    if (!fitsPromptLimit(*t)) raise(error::kInvalidArgument, where);
   }
   auto answer = runInputDialog(dialogOwner(), title, prompt, initial, inputMethod_);
   return answer ? *answer : cancelMarker();
