@@ -398,12 +398,7 @@ class WaylandTest(unittest.TestCase):
     a window, until another program copies something."""
 
     def setUp(self):
-        why = SwayDesktop.available()
-        if why:
-            self.skipTest(why)
-        self.desk = SwayDesktop()
-        self.desk.start()
-        self.addCleanup(self.desk.close)
+        self.desk = SwayDesktop.for_test(self)
 
     def test_program_serves_until_replaced(self):
         for name in ("japanese", "ascii"):

@@ -87,12 +87,7 @@ class WaylandTest(unittest.TestCase):
     window, until another program copies something."""
 
     def setUp(self):
-        why = SwayDesktop.available()
-        if why:
-            self.skipTest(why)
-        self.desk = SwayDesktop()
-        self.desk.start()
-        self.addCleanup(self.desk.close)
+        self.desk = SwayDesktop.for_test(self)
 
     def find(self, title: str, pid: int) -> dict:
         stack = [self.desk._tree()]

@@ -613,6 +613,18 @@ class SwayDesktop(_Session):
             return "running as root and setpriv is missing"
         return None
 
+    @classmethod
+    def for_test(cls, test: unittest.TestCase) -> "SwayDesktop":
+        """A started compositor for one test, closed after it; the test is
+        skipped when sway cannot run here."""
+        why = cls.available()
+        if why:
+            test.skipTest(why)
+        desk = cls()
+        desk.start()
+        test.addCleanup(desk.close)
+        return desk
+
     def _marker(self) -> Optional[str]:
         return self.wayland_display
 

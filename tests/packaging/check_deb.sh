@@ -31,15 +31,7 @@ if [ ! -f "$deb" ]; then
   exit 1
 fi
 
-fail=0
-check() {  # check <description> <command...>
-  local what=$1
-  shift
-  if ! "$@"; then
-    echo "FAILED: $what"
-    fail=1
-  fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 field() { dpkg-deb -f "$deb" "$1"; }
 
 check "package name" test "$(field Package)" = zorvane

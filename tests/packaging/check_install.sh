@@ -35,15 +35,7 @@ if [ "$actual" != "$expected" ]; then
   exit 1
 fi
 
-fail=0
-check() {  # check <description> <command...>
-  local what=$1
-  shift
-  if ! "$@"; then
-    echo "FAILED: $what"
-    fail=1
-  fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 check "the program is executable" test -x "$prefix/bin/zorvane"
 check "the clipboard keeper is executable" test -x "$prefix/libexec/zorvane/zorvane-clipboard-keeper"
