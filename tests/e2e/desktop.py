@@ -414,11 +414,43 @@ class Desktop(_Session):
         self.display = ":" + number.decode().strip()
 
     def _start_window_manager(self) -> None:
-        self._services.append(self._spawn(["openbox", "--sm-disable"], "openbox"))
+        args = ["openbox", "--sm-disable"]
+        config = self._openbox_config()
+        if config:
+            args += ["--config-file", str(config)]
+        self._services.append(self._spawn(args, "openbox"))
         try:
             wait_until(self._wm_running, START_TIMEOUT, "openbox")
         except DesktopError:
             raise DesktopError(self._failure("openbox to manage the screen")) from None
+
+    def _openbox_config(self) -> Optional[Path]:
+        """The system's openbox configuration, with key bindings that stay
+        grabbed when the keymap is announced as changed; None when there is
+        none to start from (openbox then uses its own).
+
+        The first key xdotool sends on a new X server moves the core
+        keyboard over to the XTEST device, which the server announces to
+        every client as a new keymap. openbox answers that by releasing
+        every key binding and grabbing it anew; on a busy machine a key
+        combination sent meanwhile (Alt+F4) passes the window manager by
+        and goes to the focused window, which does nothing with it. The
+        keymap itself never changes here, so nothing needs grabbing anew."""
+        dirs = os.environ.get("XDG_CONFIG_DIRS") or "/etc/xdg"
+        for base in dirs.split(":"):
+            source = Path(base) / "openbox" / "rc.xml"
+            if source.is_file():
+                break
+        else:
+            return None
+        text, found = re.subn(r"<keyboard>",
+                              "<keyboard>\n  <rebindOnMappingNotify>no</rebindOnMappingNotify>",
+                              source.read_text(errors="replace"), count=1)
+        if not found:
+            return None
+        config = self.tmp / "openbox-rc.xml"
+        config.write_text(text)
+        return config
 
     def _wm_running(self) -> bool:
         out = self._tool(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
