@@ -212,8 +212,12 @@ void Keeper::serve() {
       handle(event.get());
     }
     expireTransfers();
-    if (!owner_ && transfers_.empty()) break;
+    // What the events just handled asked for goes out before anything else,
+    // also when they were the last: xcb_disconnect drops what is still
+    // buffered, and a requestor answered together with the loss of the
+    // selection would wait for its SelectionNotify without end.
     xcb_flush(connection_);
+    if (!owner_ && transfers_.empty()) break;
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, pollTimeoutMs()) < 0 && errno != EINTR) break;
   }

@@ -21,6 +21,7 @@ from __future__ import annotations
 
 import argparse
 import os
+import signal
 import stat
 import sys
 import time
@@ -30,7 +31,7 @@ from pathlib import Path
 from typing import Callable, Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import Desktop, SwayDesktop, wait_until  # noqa: E402
+from desktop import TOOL_TIMEOUT, Desktop, SwayDesktop, wait_until  # noqa: E402
 
 DRIVER = ""
 KEEPER = ""
@@ -114,6 +115,14 @@ def copy_with_driver(desk, text: bytes, *, driver: str = "", plain: bool = False
 
 def measure(label: str, value: str) -> None:
     print(f"measure: {label}: {value}", flush=True)
+
+
+def process_state(pid: int) -> Optional[str]:
+    """The state letter of /proc/PID/stat ("T" when stopped), None when gone."""
+    try:
+        return Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()[0]
+    except OSError:
+        return None
 
 
 def vm_hwm_kb(pid: int) -> Optional[int]:
@@ -247,6 +256,30 @@ class ReplacingTest(X11Case):
         self.assertEqual(second.status, 0)
         self.assertEqual(self.desk.wait_gone(first_keeper), 0)
         self.assertNotEqual(self.one_keeper(), first_keeper)
+        self.assertEqual(self.desk.read_clipboard(), CASES["japanese"])
+
+    def test_request_that_comes_with_the_loss_is_answered(self):
+        # On a busy machine the keeper may read a paste request and the news
+        # that the next run has taken the clipboard in one go; it must still
+        # send its answer before it leaves, or the requestor waits for ever.
+        # Stopping the keeper while both arrive makes that happen each time.
+        first = copy_with_driver(self.desk, CASES["ascii"], box=False)
+        self.assertEqual(first.status, 0)
+        keeper = self.one_keeper()
+        os.kill(keeper, signal.SIGSTOP)
+        try:
+            wait_until(lambda: process_state(keeper) == "T", TOOL_TIMEOUT, "the keeper to stop")
+            probe = self.desk.run([PROBE, "held:UTF8_STRING"])
+            wait_until(lambda: probe.log.read_text().startswith("asked\n") or
+                       probe.poll() is not None, TOOL_TIMEOUT, "the request to reach the keeper")
+            # The next run returns once its own keeper owns the clipboard.
+            self.assertEqual(copy_with_driver(self.desk, CASES["japanese"], box=False).status, 0)
+        finally:
+            os.kill(keeper, signal.SIGCONT)
+        self.assertEqual(probe.wait(), 0, "no answer came\n" + probe.output_tail())
+        self.assertEqual(probe.log.read_text().split("\n")[1].split(" "),
+                         ["UTF8_STRING", "ok", "UTF8_STRING", "8", CASES["ascii"].hex()])
+        self.assertEqual(self.desk.wait_gone(keeper), 0)
         self.assertEqual(self.desk.read_clipboard(), CASES["japanese"])
 
     def test_keeper_ends_with_the_display(self):

@@ -7,12 +7,14 @@
 //     noprop:TARGET     convert with property None (an old client's request)
 //     old:TARGET        convert stamped before the owner took the selection
 //     multiple:T1,T2..  one MULTIPLE request for all of them
+//     held:TARGET       as get, and prints "asked" once the server has passed
+//                       the request on to the owner, before the answer comes
 //
 //   TARGET ok TYPE FORMAT HEXBYTES      (INCR values are put together)
 //   TARGET refused
 //
 // Exit status 0 when every request was answered (either way), 1 when one was
-// not answered within five seconds, 2 on bad arguments or no display.
+// not answered within 30 seconds, 2 on bad arguments or no display.
 #include <poll.h>
 #include <xcb/xcb.h>
 
@@ -28,7 +30,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kAnswerBound = std::chrono::seconds(5);
+// Generous: the owner may share two busy cores with other desktops.
+constexpr auto kAnswerBound = std::chrono::seconds(30);
 
 struct FreeDeleter {
   void operator()(void* p) const { std::free(p); }
@@ -54,10 +57,16 @@ class Probe {
   xcb_atom_t atom(std::string_view name);
   std::string name(xcb_atom_t atom);
   xcb_timestamp_t now();
-  // Sends the request and waits for its SelectionNotify; the property it
+  // Sends the request; once this returns the server has passed it on.
+  void ask(xcb_atom_t target, xcb_atom_t property, xcb_timestamp_t time);
+  // Waits for the SelectionNotify of the request asked for; the property it
   // names, or nothing when refused. nullopt outside: no answer in time.
+  std::optional<std::optional<xcb_atom_t>> awaitAnswer(xcb_atom_t target);
   std::optional<std::optional<xcb_atom_t>> convert(xcb_atom_t target, xcb_atom_t property,
-                                                   xcb_timestamp_t time);
+                                                   xcb_timestamp_t time) {
+    ask(target, property, time);
+    return awaitAnswer(target);
+  }
   // Reads (and deletes) a property of our window, following INCR.
   std::optional<Value> take(xcb_atom_t property);
   void setAtomPairs(xcb_atom_t property, const std::vector<xcb_atom_t>& pairs);
@@ -129,10 +138,13 @@ xcb_timestamp_t Probe::now() {
   return XCB_CURRENT_TIME;
 }
 
-std::optional<std::optional<xcb_atom_t>> Probe::convert(xcb_atom_t target, xcb_atom_t property,
-                                                        xcb_timestamp_t time) {
+void Probe::ask(xcb_atom_t target, xcb_atom_t property, xcb_timestamp_t time) {
   xcb_convert_selection(c_, window_, clipboard_, target, property, time);
-  xcb_flush(c_);
+  // A round trip: the server handles a client's requests in order.
+  std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+}
+
+std::optional<std::optional<xcb_atom_t>> Probe::awaitAnswer(xcb_atom_t target) {
   const auto deadline = Clock::now() + kAnswerBound;
   while (auto e = waitEvent(deadline)) {
     if ((e->response_type & 0x7F) != XCB_SELECTION_NOTIFY) continue;
@@ -221,7 +233,7 @@ void print(const std::string& target, const std::optional<Value>& v) {
 int main(int argc, char** argv) {
   Probe probe;
   if (argc < 2 || !probe.connect()) {
-    std::fputs("usage: selection_probe get:T|noprop:T|old:T|multiple:T1,T2...\n", stderr);
+    std::fputs("usage: selection_probe get:T|noprop:T|old:T|held:T|multiple:T1,T2...\n", stderr);
     return 2;
   }
   for (int i = 1; i < argc; ++i) {
@@ -265,10 +277,15 @@ int main(int argc, char** argv) {
       property = XCB_NONE;
     } else if (kind == "old") {
       time = 1;
-    } else if (kind != "get") {
+    } else if (kind != "get" && kind != "held") {
       return 2;
     }
-    const auto answer = probe.convert(target, property, time);
+    probe.ask(target, property, time);
+    if (kind == "held") {
+      std::puts("asked");
+      std::fflush(stdout);
+    }
+    const auto answer = probe.awaitAnswer(target);
     if (!answer) return 1;
     print(rest, *answer ? probe.take(**answer) : std::nullopt);
   }
