@@ -5,6 +5,10 @@
 #   scripts/dev.sh run    install what is missing, build, start zorvane
 #   scripts/dev.sh test   install what is missing, build, run all tests
 #   scripts/dev.sh deps   install what is missing for both, nothing else
+#   scripts/dev.sh stress [RUNS]
+#                         install and build as test, then run the whole suite
+#                         RUNS times (20) on two cores and as often beside a
+#                         busy loop per core (tests/stress.sh)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -28,7 +32,7 @@ test_packages=(
 )
 
 usage() {
-  echo "usage: scripts/dev.sh run|test|deps" >&2
+  echo "usage: scripts/dev.sh run|test|deps|stress [RUNS]" >&2
   exit 2
 }
 
@@ -65,5 +69,10 @@ case "${1:-}" in
     (cd "$root" && ctest --preset dev --parallel "$(nproc)")
     ;;
   deps) install_missing "${run_packages[@]}" "${test_packages[@]}" ;;
+  stress)
+    install_missing "${run_packages[@]}" "${test_packages[@]}"
+    configure_and_build dev
+    exec "$root/tests/stress.sh" "$root/build/dev" "${2:-20}"
+    ;;
   *) usage ;;
 esac

@@ -2,7 +2,7 @@
 # Runs the whole test suite again and again on a crowded machine, to show
 # that it stays green there:
 #
-#   tests/stress.sh BUILD_DIR [RUNS] [MODE...]
+#   tests/stress.sh BUILD_DIR [RUNS] [MODE...]     (scripts/dev.sh stress builds first)
 #
 # MODE is one of (both when none is given):
 #   pinned  the suite on two cores only (taskset), two tests at a time
@@ -53,6 +53,7 @@ allowed_cores() {
 mapfile -t cores < <(allowed_cores)
 
 busy_pids=()
+suite_pid=
 stop_busy_loops() {
   local pid
   for pid in "${busy_pids[@]}"; do
@@ -63,10 +64,23 @@ stop_busy_loops() {
   done
   busy_pids=()
 }
-# The busy loops never outlive the script, however it ends.
-trap stop_busy_loops EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+# Neither the busy loops nor a run of the suite outlive the script, however
+# it ends; an interrupted mode still tells how far it got.
+stop_all() {
+  if [ -n "$suite_pid" ]; then
+    kill "$suite_pid" 2>/dev/null || true
+    wait "$suite_pid" 2>/dev/null || true
+  fi
+  stop_busy_loops
+}
+interrupted() {
+  stop_all
+  [ -z "${mode:-}" ] || echo "$mode: $passed passed, $failed failed (interrupted)"
+  exit "$1"
+}
+trap stop_all EXIT
+trap 'interrupted 130' INT
+trap 'interrupted 143' TERM
 
 start_busy_loops() {
   local core
@@ -84,7 +98,13 @@ run_suite() {
     pinned) command=(taskset -c "$pinned_cores" "${command[@]}" --parallel 2) ;;
     busy) command+=(--parallel "${#cores[@]}") ;;
   esac
-  if "${command[@]}" >"$log" 2>&1; then
+  # In the background, so that a signal is seen at once.
+  "${command[@]}" >"$log" 2>&1 &
+  suite_pid=$!
+  local status=0
+  wait "$suite_pid" || status=$?
+  suite_pid=
+  if [ "$status" -eq 0 ]; then
     rm -f "$log"
     return 0
   fi
@@ -95,7 +115,7 @@ run_suite() {
 
 pinned_cores="${cores[0]}"
 [ ${#cores[@]} -lt 2 ] || pinned_cores+=",${cores[1]}"
-status=0
+status=0 passed=0 failed=0
 for mode in "${modes[@]}"; do
   case $mode in
     pinned) echo "== pinned to cores $pinned_cores, $runs runs" ;;
@@ -116,4 +136,5 @@ for mode in "${modes[@]}"; do
   echo "$mode: $passed passed, $failed failed"
   [ "$failed" -eq 0 ] || status=1
 done
+mode=
 exit "$status"
