@@ -212,15 +212,17 @@ void Keeper::serve() {
       handle(event.get());
     }
     expireTransfers();
-    // What the events just handled asked for goes out before anything else,
-    // also when they were the last: xcb_disconnect drops what is still
-    // buffered, and a requestor answered together with the loss of the
-    // selection would wait for its SelectionNotify without end.
-    xcb_flush(connection_);
     if (!owner_ && transfers_.empty()) break;
+    xcb_flush(connection_);
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, pollTimeoutMs()) < 0 && errno != EINTR) break;
   }
+  // The answers to the last events handled (a paste request read together
+  // with the loss of the selection) must reach their requestors, who would
+  // otherwise wait for them without end: xcb_disconnect sends nothing still
+  // buffered, and the server drops requests it has not read by the time it
+  // sees the connection go. A round trip settles both, as XCloseDisplay does.
+  std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
 void Keeper::handle(const xcb_generic_event_t* event) {
