@@ -31,7 +31,8 @@ from pathlib import Path
 from typing import Callable, Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import TOOL_TIMEOUT, Desktop, SwayDesktop, wait_until  # noqa: E402
+from desktop import (EXIT_TIMEOUT, TOOL_TIMEOUT, WINDOW_TIMEOUT, Desktop, SwayDesktop,  # noqa: E402
+                     wait_until)
 
 DRIVER = ""
 KEEPER = ""
@@ -101,7 +102,7 @@ def copy_with_driver(desk, text: bytes, *, driver: str = "", plain: bool = False
         if while_box:
             while_box()
         desk.key(box_window, "Return")
-    status = program.wait(timeout=60)
+    status = program.wait()
     gone_ns = time.monotonic_ns()
     expected = (work / "report").read_bytes()
     to_exit = to_gone = None
@@ -125,14 +126,25 @@ def process_state(pid: int) -> Optional[str]:
         return None
 
 
-def vm_hwm_kb(pid: int) -> Optional[int]:
+def proc_number(pid: int, file: str, key: str) -> Optional[int]:
+    """The number after "key:" in /proc/PID/file, None when the process is gone."""
     try:
-        for line in Path(f"/proc/{pid}/status").read_text().splitlines():
-            if line.startswith("VmHWM:"):
+        for line in Path(f"/proc/{pid}/{file}").read_text().splitlines():
+            if line.startswith(key + ":"):
                 return int(line.split()[1])
     except OSError:
         pass
     return None
+
+
+def answers_sent(pid: int) -> Optional[int]:
+    """How often the process has written to its display connection (the
+    keeper writes nothing else), None when it is gone."""
+    return proc_number(pid, "io", "syscw")
+
+
+def vm_hwm_kb(pid: int) -> Optional[int]:
+    return proc_number(pid, "status", "VmHWM")
 
 
 class X11Case(unittest.TestCase):
@@ -146,7 +158,7 @@ class X11Case(unittest.TestCase):
     def one_keeper(self) -> int:
         """The pid of the one keeper on this display, once the others have gone."""
         keepers = wait_until(lambda: (lambda k: k if len(k) == 1 else None)(
-            self.desk.processes(KEEPER_NAME)), 10, "exactly one keeper")
+            self.desk.processes(KEEPER_NAME)), EXIT_TIMEOUT, "exactly one keeper")
         return keepers[0]
 
     def assert_offers_text(self, text: bytes) -> None:
@@ -346,11 +358,11 @@ class FaultsTest(X11Case):
                 copy = copy_with_driver(self.desk, BIG_TEXT, driver=self.install(keeper))
                 self.assertEqual(copy.status, 0)
                 self.assertIsNone(self.desk.read_clipboard())
-                holder.wait(timeout=10)  # xclip ends when it loses the clipboard
+                holder.wait()  # xclip ends when it loses the clipboard
                 if name == "hanging":
                     # The bounded wait gave up and ended the hung helper.
                     pid = int(wait_until(lambda: hang_pid.exists() and hang_pid.read_text(),
-                                         5, "the hung helper's pid"))
+                                         TOOL_TIMEOUT, "the hung helper's pid"))
                     self.desk.wait_gone(pid)
 
 
@@ -358,7 +370,8 @@ class ProtocolTest(X11Case):
     """Requests as other X clients make them, through selection_probe."""
 
     def probe(self, *requests: str) -> list[list[str]]:
-        out = self.desk._tool([PROBE, *requests], timeout=30)
+        # The probe itself waits up to 30 s for each answer.
+        out = self.desk._tool([PROBE, *requests], timeout=30 * (len(requests) + 1))
         return [line.split(" ") for line in out.splitlines()]
 
     def test_old_and_new_style_requests(self):
@@ -417,9 +430,14 @@ class ManagerTest(X11Case):
         copy = copy_with_driver(self.desk, text)
         self.assertEqual(copy.status, 0)
         self.assertEqual(self.desk.read_clipboard(), text)
-        # The manager looks at the clipboard on a timer; give it a few rounds
-        # to take it over or leave it, then the text must still be exact.
-        time.sleep(2)
+        # The manager looks at the clipboard on a timer of its own. Once the
+        # keeper has answered it three times more (a whole look, and the
+        # next begun), or has ended (the manager took the clipboard over),
+        # the text must still be exact.
+        keeper = self.one_keeper()
+        answered = answers_sent(keeper)
+        wait_until(lambda: (lambda now: now is None or now >= answered + 3)(answers_sent(keeper)),
+                   WINDOW_TIMEOUT, "the clipboard manager to look at the clipboard")
         self.assertEqual(self.desk.read_clipboard(), text)
         self.assertEqual(self.desk.read_clipboard("text/plain;charset=utf-8"), text)
         self.desk.copy_to_clipboard(b"copied elsewhere")
@@ -446,7 +464,8 @@ class WaylandTest(unittest.TestCase):
                                          "--report", str(work / "report")])
                 self.desk.key(self.desk.wait_window(DRIVER_TITLE, pid=program.pid), "Return")
                 self.desk.key(self.desk.wait_window(BOX_TITLE, pid=program.pid), "Return")
-                wait_until(lambda: not self.desk.windows(DRIVER_TITLE, pid=program.pid), 10,
+                wait_until(lambda: not self.desk.windows(DRIVER_TITLE, pid=program.pid),
+                           WINDOW_TIMEOUT,
                            "the driver's window to close")
                 self.assertEqual((work / "report").read_bytes(), text)
                 self.assertEqual(self.desk.read_clipboard(), text)
@@ -454,7 +473,7 @@ class WaylandTest(unittest.TestCase):
                 self.assertIsNone(self.desk.read_clipboard("text/html"))
                 self.assertIsNone(program.poll(), "the driver ended while it held the text")
                 self.desk.copy_to_clipboard(b"copied elsewhere")
-                self.assertEqual(program.wait(timeout=20), 0)
+                self.assertEqual(program.wait(), 0)
 
     def test_plain_qclipboard_text_is_gone_after_exit(self):
         copy = copy_with_driver(self.desk, CASES["japanese"], plain=True)

@@ -22,7 +22,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import Desktop, SwayDesktop, wait_until  # noqa: E402
+from desktop import WINDOW_TIMEOUT, Desktop, SwayDesktop, wait_until  # noqa: E402
 
 TITLE = "Zorvane編集ツール　Ver1.04"
 DRIVER: Path
@@ -76,7 +76,7 @@ class CompositionTest(unittest.TestCase):
                 desk.click(window, *OK)
                 done = desk.wait_window("タグ作成完了！")
                 desk.key(done, "Return")
-                self.assertEqual(prog.wait(timeout=15), 0)
+                self.assertEqual(prog.wait(), 0)
                 self.assertEqual(desk.read_clipboard(), fragment.encode())
 
 
@@ -112,12 +112,12 @@ class WaylandTest(unittest.TestCase):
         self.desk._tool(["wtype", "-s", "300", "-M", "shift", "-k", "Tab", "-m", "shift",
                          "-k", "Return"])
         self.desk.key(self.desk.wait_window("タグ作成完了！", pid=prog.pid), "Return")
-        wait_until(lambda: not self.desk.windows(TITLE, pid=prog.pid), 10,
+        wait_until(lambda: not self.desk.windows(TITLE, pid=prog.pid), WINDOW_TIMEOUT,
                    "the window to close")
         self.assertEqual(self.desk.read_clipboard(), fragment.encode())
         self.assertIsNone(prog.poll(), "the program serves the clipboard")
         self.desk.copy_to_clipboard(b"copied elsewhere")
-        self.assertEqual(prog.wait(timeout=20), 0)
+        self.assertEqual(prog.wait(), 0)
 
 
 def main() -> int:

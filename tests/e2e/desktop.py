@@ -8,7 +8,7 @@
         desk.click(win, 30, 20)                  # client coordinates of the window
         box = desk.wait_window("タグ作成完了！")
         desk.key(box, "Return")
-        assert prog.wait(timeout=10) == 0
+        assert prog.wait() == 0
         assert desk.read_clipboard() == "…".encode()
 
 What it starts: Xvfb on a free display (``-displayfd``), screen 1280x1024x24,
@@ -52,12 +52,15 @@ from pathlib import Path
 from typing import Callable, Iterable, Optional, Sequence
 
 __all__ = ["Desktop", "SwayDesktop", "DesktopError", "Program", "wait_until", "become_subreaper",
-           "reap_orphans"]
+           "reap_orphans", "START_TIMEOUT", "WINDOW_TIMEOUT", "TOOL_TIMEOUT", "EXIT_TIMEOUT"]
 
-# Generous bounds: CI machines may have two slow cores.
-START_TIMEOUT = 20.0
-WINDOW_TIMEOUT = 20.0
-TOOL_TIMEOUT = 10.0
+# Generous bounds: the tests run on two slow cores as well, beside other work
+# and other tests' desktops. A bound only says how soon a broken run fails; a
+# run that passes never waits for one.
+START_TIMEOUT = 60.0
+WINDOW_TIMEOUT = 60.0  # a window to come or go, the screen to show a change
+TOOL_TIMEOUT = 30.0    # one desktop tool (xdotool, xclip...) to finish
+EXIT_TIMEOUT = 60.0    # a program, once told to end, to have ended
 POLL_INTERVAL = 0.05
 
 _PR_SET_CHILD_SUBREAPER = 36
@@ -165,7 +168,7 @@ class Program:
     def poll(self) -> Optional[int]:
         return self.popen.poll()
 
-    def wait(self, timeout: float = 30.0) -> int:
+    def wait(self, timeout: float = EXIT_TIMEOUT) -> int:
         """Its exit status; DesktopError if it has not ended in time."""
         try:
             return self.popen.wait(timeout=timeout)
@@ -337,11 +340,11 @@ class _Session:
                 found.append(pid)
         return found
 
-    def wait_processes_gone(self, name: str, timeout: float = 10.0) -> None:
+    def wait_processes_gone(self, name: str, timeout: float = EXIT_TIMEOUT) -> None:
         wait_until(lambda: not self.processes(name), timeout,
                    f"every {name} process of this session to end")
 
-    def wait_gone(self, pid: int, timeout: float = 10.0) -> Optional[int]:
+    def wait_gone(self, pid: int, timeout: float = EXIT_TIMEOUT) -> Optional[int]:
         """Waits for a process to end; its exit status when this process
         adopted it and reaps it here, else None."""
         statuses: dict[int, int] = {}
@@ -586,7 +589,7 @@ class Desktop(_Session):
         """Saves a PNG of the screen, or of one window."""
         path = Path(path)
         target = "root" if window is None else str(window)
-        self._tool(["import", "-window", target, str(path)], timeout=30)
+        self._tool(["import", "-window", target, str(path)])
         return path
 
     # ------------------------------------------------------------ clipboard

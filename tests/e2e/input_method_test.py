@@ -47,7 +47,8 @@ from pathlib import Path
 from typing import Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import Desktop, DesktopError, run_groups, wait_until  # noqa: E402
+from desktop import (START_TIMEOUT, WINDOW_TIMEOUT, Desktop, DesktopError, run_groups,  # noqa: E402
+                     wait_until)
 
 PROGRAM: Path
 
@@ -62,7 +63,7 @@ BUTTON4 = (371 + 49, 42 + 17)
 BUTTON6 = (357 + 49, 364 + 17)
 
 OFF, ON = 1, 2
-BUS_TIMEOUT = 5.0
+BUS_TIMEOUT = 20.0
 
 PROFILE = """[Groups/0]
 Name=Default
@@ -131,11 +132,12 @@ class InputMethodCase(unittest.TestCase):
                                       f"--address=unix:path={socket}"], env=self.env)
         wait_until(lambda: self.bus_answers("org.freedesktop.DBus", "/org/freedesktop/DBus",
                                             "org.freedesktop.DBus.ListNames") is not None,
-                   20, "the session bus")
+                   START_TIMEOUT, "the session bus")
         self.fcitx = self.desk.run(self.as_user + ["fcitx5", "--disable=wayland,waylandim"],
                                    env=self.env)
         try:
-            wait_until(self.fcitx_running, 20, "fcitx5 on the session bus", interval=0.1)
+            wait_until(self.fcitx_running, START_TIMEOUT, "fcitx5 on the session bus",
+                       interval=0.1)
         except DesktopError:
             self.fail("fcitx5 did not come up\n" + self.fcitx.output_tail())
 
@@ -170,7 +172,7 @@ class InputMethodCase(unittest.TestCase):
         except ValueError:
             return None
 
-    def wait_state(self, wanted: int, timeout: float = 5.0) -> bool:
+    def wait_state(self, wanted: int, timeout: float = WINDOW_TIMEOUT) -> bool:
         try:
             wait_until(lambda: self.state() == wanted, timeout,
                        f"the input method to be {'on' if wanted == ON else 'off'}", interval=0.1)
@@ -193,7 +195,8 @@ class InputMethodCase(unittest.TestCase):
         if self.wait_state(ON):
             # fcitx5 names the method of the input context a moment later.
             try:
-                wait_until(lambda: "mozc" in (self.controller("CurrentInputMethod") or ""), 5,
+                wait_until(lambda: "mozc" in (self.controller("CurrentInputMethod") or ""),
+                           WINDOW_TIMEOUT,
                            "mozc to be the current input method", interval=0.1)
             except DesktopError:
                 self.fail(f"{where}: the input method on is "
@@ -220,14 +223,14 @@ class InputMethodCase(unittest.TestCase):
         self.desk.key(self.wait_any(COLOUR_DIALOG, prog.pid), "Escape")
         self.desk.click(window, *BUTTON6)
         self.desk.key(self.desk.wait_window(DONE_BOX, pid=prog.pid), "Return")
-        self.assertEqual(prog.wait(timeout=15), 0, prog.output_tail())
+        self.assertEqual(prog.wait(), 0, prog.output_tail())
         data = self.desk.read_clipboard()
         self.assertIsNotNone(data, "the clipboard holds no text after the run")
         return data
 
     def wait_any(self, titles: tuple[str, ...], pid: int) -> int:
         return wait_until(lambda: [w for t in titles for w in self.desk.windows(t, pid=pid)],
-                          20, f"a window titled {titles[0]!r}")[0]
+                          WINDOW_TIMEOUT, f"a window titled {titles[0]!r}")[0]
 
     def tearDown(self):
         for note in self.notes:
@@ -265,9 +268,16 @@ class LinkTest(InputMethodCase):
         address = self.desk.wait_window(LINK_PROMPT, pid=prog.pid)
         self.assertTrue(self.wait_state(OFF), "the address prompt opened with the input method on")
         # Switched on again while the prompt is open: the field still takes
-        # the keys directly.
-        self.assertIsNotNone(self.controller("Activate"), "fcitx5 refused Activate")
-        self.assertTrue(self.wait_state(ON))
+        # the keys directly. The program switches the framework off for the
+        # field once more a moment after the field got the focus (later on a
+        # busy machine); a person who sees it go off again switches it on
+        # again, and so does the test.
+        def switched_on() -> bool:
+            if self.state() == ON:
+                return True
+            self.assertIsNotNone(self.controller("Activate"), "fcitx5 refused Activate")
+            return self.wait_state(ON, timeout=2.0)
+        wait_until(switched_on, WINDOW_TIMEOUT, "the input method to stay on", interval=0)
         self.desk.key(address, "ctrl+a")
         self.desk.type_text(address, "http://a.example/")
         self.desk.key(address, "Return")

@@ -26,7 +26,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import Desktop, wait_until  # noqa: E402
+from desktop import WINDOW_TIMEOUT, Desktop, wait_until  # noqa: E402
 
 TITLE = "Zorvane編集ツール　Ver1.04"
 # Click points inside each static text (client coordinates of the window).
@@ -108,7 +108,7 @@ class WebLinks(unittest.TestCase):
                                (TEXT2, f"http://{DOWNLOAD_HOST}/")):
             self.desk.click(win, *where)
             expected.append(address)
-            wait_until(lambda: len(self.opened()) >= len(expected), 20,
+            wait_until(lambda: len(self.opened()) >= len(expected), WINDOW_TIMEOUT,
                        f"the handler to receive {address}")
             self.assertEqual(self.opened(), expected)
             self.assertIsNone(prog.poll(), "the program ended after a link\n" + prog.output_tail())
@@ -122,7 +122,7 @@ class WebLinks(unittest.TestCase):
         # No address reached the handler with anything left of its field.
         self.assertTrue(all("\0" not in line for line in self.opened()))
         self.desk.key(win, "alt+F4")
-        self.assertEqual(prog.wait(timeout=20), 0)
+        self.assertEqual(prog.wait(), 0)
 
     def test_NoHandler(self):
         prog, win = self.start(handler=False)
@@ -134,7 +134,7 @@ class WebLinks(unittest.TestCase):
         self.assertNotEqual(box, win)
         self.assertIsNone(prog.poll())
         self.desk.key(box, "Return")
-        self.assertEqual(prog.wait(timeout=20), 0)
+        self.assertEqual(prog.wait(), 0)
         self.assertEqual(self.opened(), [])
 
 

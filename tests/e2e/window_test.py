@@ -35,7 +35,7 @@ from collections import Counter
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import Desktop, DesktopError, wait_until  # noqa: E402
+from desktop import WINDOW_TIMEOUT, Desktop, wait_until  # noqa: E402
 
 TITLE = "Zorvane編集ツール　Ver1.04"
 PROGRAM: Path
@@ -43,6 +43,7 @@ FAULTY: Path
 
 CYAN, WHITE, YELLOW, MAGENTA, LIME = (0, 255, 255), (255, 255, 255), (255, 255, 0), \
     (255, 0, 255), (0, 255, 0)
+BUTTON1 = (21, 42, 98, 35)  # x, y, width, height in the window
 
 
 def colours(png: Path, x: int, y: int, w: int, h: int) -> Counter:
@@ -92,7 +93,7 @@ class WindowTest(unittest.TestCase):
         def painted():
             self.desk.screenshot(shot)
             return mostly(colours(shot, x + 2, y + 2, 10, 10), CYAN, 1.0)
-        wait_until(painted, 10, "the form to be painted")
+        wait_until(painted, WINDOW_TIMEOUT, "the form to be painted")
         # (rectangle in client coordinates, colour that fills most of it)
         places = {
             "window background": ((2, 80, 10, 10), CYAN, 1.0),
@@ -113,7 +114,7 @@ class WindowTest(unittest.TestCase):
         self.desk.copy_to_clipboard(marker)
         prog, window = self.start()
         self.desk.key(window, "alt+F4")
-        self.assertEqual(prog.wait(timeout=15), 0)
+        self.assertEqual(prog.wait(), 0)
         self.assertEqual(self.desk.read_clipboard(), marker, "nothing is copied on close")
 
     def test_Break(self):
@@ -122,7 +123,7 @@ class WindowTest(unittest.TestCase):
         box = self.desk.wait_window("zorvane.EXE", pid=prog.pid)
         self.assertIsNone(prog.poll(), "the run waits for the box")
         self.desk.key(box, "Return")
-        self.assertEqual(prog.wait(timeout=15), 0)
+        self.assertEqual(prog.wait(), 0)
 
     def test_Error(self):
         prog, window = self.start(FAULTY)
@@ -130,22 +131,37 @@ class WindowTest(unittest.TestCase):
         box = self.desk.wait_window(f"{FAULTY.name}.EXE", pid=prog.pid)
         self.assertIsNone(prog.poll(), "the run waits for the box")
         self.desk.key(box, "Return")
-        self.assertEqual(prog.wait(timeout=15), 0)
+        self.assertEqual(prog.wait(), 0)
 
     def test_Fault(self):
         prog, window = self.start(FAULTY)
         self.desk.click(window, 35 + 6, 147 + 10)  # CHECK1
         boxes = wait_until(lambda: [w for w in self.desk.windows(TITLE, pid=prog.pid)
-                                    if w != window], 20, "the fault box")
+                                    if w != window], WINDOW_TIMEOUT, "the fault box")
         self.desk.key(boxes[0], "Return")
-        self.assertEqual(prog.wait(timeout=15), 70)
+        self.assertEqual(prog.wait(), 70)
 
     def test_Keyboard(self):
         prog, window = self.start()
-        self.desk.key(window, "Return", "space")  # no control has the focus yet
-        time.sleep(0.3)
+        shot = self.tmp / "form.png"
+
+        def button1() -> Counter:
+            self.desk.screenshot(shot, window)
+            return colours(shot, *BUTTON1)
+
+        def painted() -> bool:
+            self.desk.screenshot(shot, window)
+            return mostly(colours(shot, 2, 2, 10, 10), CYAN, 1.0)
+        wait_until(painted, WINDOW_TIMEOUT, "the form to be painted")
+        unfocused = colours(shot, *BUTTON1)
+        # No control has the focus yet: Return and space do nothing. Tab then
+        # moves the focus to BUTTON1, which shows it; once it does, the form
+        # has taken the two keys before it (a prompt that they had opened
+        # would have held the Tab for itself).
+        self.desk.key(window, "Return", "space", "Tab")
+        wait_until(lambda: button1() != unfocused, WINDOW_TIMEOUT, "BUTTON1 to show the focus")
         self.assertEqual(self.desk.windows("変換前文字列入力", pid=prog.pid), [])
-        self.desk.key(window, "Tab", "Return")
+        self.desk.key(window, "Return")
         self.desk.wait_window("変換前文字列入力", pid=prog.pid)
         prog.kill()
 

@@ -45,7 +45,7 @@ from pathlib import Path
 from typing import Iterable, Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import Desktop, DesktopError, run_groups, wait_until  # noqa: E402
+from desktop import WINDOW_TIMEOUT, Desktop, DesktopError, run_groups, wait_until  # noqa: E402
 
 PROGRAM: Path
 
@@ -100,7 +100,6 @@ AFTER_IMAGE = {"disabled": MODE_BUTTONS + SIZE_SET + STYLE_SET + SPEED_SET,
 AT_START = {"disabled": ["BUTTON6"], "enabled": MODE_BUTTONS + ALL_OPTIONS}
 MODE_LOCKED = {"disabled": MODE_BUTTONS, "enabled": ["BUTTON6"]}
 
-WAIT = 20.0
 
 
 def font(size: str, colour: str, inner: str) -> str:
@@ -218,7 +217,7 @@ class Run:
             return [w for t in titles for w in self.desk.windows(t, pid=self.prog.pid)
                     if w not in self.answered]
         try:
-            found = wait_until(fresh, WAIT, f"a new window titled {titles[0]!r}")
+            found = wait_until(fresh, WINDOW_TIMEOUT, f"a new window titled {titles[0]!r}")
         except DesktopError:
             self.test.fail(f"no new {titles[0]!r} window; open: {self.open_titles()}\n"
                            f"{self.prog.output_tail()}")
@@ -291,7 +290,7 @@ class Run:
             return all(picture.looks_enabled(n) for n in state.get("enabled", [])) and \
                 not any(picture.looks_enabled(n) for n in state.get("disabled", []))
         try:
-            wait_until(shows, 10, "the form's controls", interval=0.2)
+            wait_until(shows, WINDOW_TIMEOUT, "the form's controls", interval=0.2)
         except DesktopError:
             picture = last[0]
             wrong = [n for n in state.get("enabled", []) if not picture.looks_enabled(n)] + \
@@ -315,7 +314,7 @@ class Run:
         once the run has ended with status 0."""
         self.click("BUTTON6")
         self.desk.key(self.dialog(DONE_BOX), "Return")
-        self.test.assertEqual(self.prog.wait(timeout=15), 0, self.prog.output_tail())
+        self.test.assertEqual(self.prog.wait(), 0, self.prog.output_tail())
         data = self.desk.read_clipboard()
         self.test.assertIsNotNone(data, "the clipboard holds no text after the run")
         return data.decode("utf-8", errors="backslashreplace")
