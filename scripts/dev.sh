@@ -214,7 +214,7 @@ drop_foreign_cache() {
 }
 
 # build <preset>: configures and builds; prints warnings and failures only
-# (every line but ninja's "[n/N] ..." progress).
+# (every line but ninja's "[n/N] ..." progress and "no work to do").
 build() {
   check_build_dir
   drop_foreign_cache "$1"
@@ -222,7 +222,7 @@ build() {
   quietly "configure-$1" as_owner cmake -S "$root" --preset "$1"
   local status=0
   as_owner cmake --build "$root/build/$1" --parallel 2>&1 | tee "$logs/build-$1.log" |
-    { grep -vE '^\[[0-9]+/[0-9]+\] ' || true; } || status=$?
+    { grep -vE '^(\[[0-9]+/[0-9]+\] |ninja: no work to do)' || true; } || status=$?
   [ $status -eq 0 ] || die "the build failed (log: $logs/build-$1.log)"
 }
 
@@ -267,7 +267,7 @@ cmd_package() {
   deb=$root/build/release/zorvane_${version}_$(dpkg --print-architecture).deb
   [ -f "$deb" ] || die "cpack made no $deb (log: $logs/cpack.log)"
   say "Built $deb"
-  say "Install it with: sudo apt install $deb"
+  say "Install it with: sudo apt install --no-install-recommends $deb"
 }
 
 #: deps     install what run, test and package need, nothing else
