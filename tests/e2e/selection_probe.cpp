@@ -59,11 +59,10 @@ class Probe {
   xcb_timestamp_t now();
   // Sends the request; once this returns the server has passed it on.
   void ask(xcb_atom_t target, xcb_atom_t property, xcb_timestamp_t time);
-  // Waits for the SelectionNotify of the request asked for; the property it
-  // names, or nothing when refused. nullopt outside: no answer in time.
-  std::optional<std::optional<xcb_atom_t>> awaitAnswer(xcb_atom_t target);
-  std::optional<std::optional<xcb_atom_t>> convert(xcb_atom_t target, xcb_atom_t property,
-                                                   xcb_timestamp_t time) {
+  // Waits for the SelectionNotify of the request asked for: the property it
+  // names, XCB_NONE when refused, nullopt when no answer came in time.
+  std::optional<xcb_atom_t> awaitAnswer(xcb_atom_t target);
+  std::optional<xcb_atom_t> convert(xcb_atom_t target, xcb_atom_t property, xcb_timestamp_t time) {
     ask(target, property, time);
     return awaitAnswer(target);
   }
@@ -144,14 +143,13 @@ void Probe::ask(xcb_atom_t target, xcb_atom_t property, xcb_timestamp_t time) {
   std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
 }
 
-std::optional<std::optional<xcb_atom_t>> Probe::awaitAnswer(xcb_atom_t target) {
+std::optional<xcb_atom_t> Probe::awaitAnswer(xcb_atom_t target) {
   const auto deadline = Clock::now() + kAnswerBound;
   while (auto e = waitEvent(deadline)) {
     if ((e->response_type & 0x7F) != XCB_SELECTION_NOTIFY) continue;
     const auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(e.get());
     if (n->target != target) continue;
-    if (n->property == XCB_NONE) return std::optional<xcb_atom_t>();
-    return std::optional<xcb_atom_t>(n->property);
+    return n->property;
   }
   return std::nullopt;
 }
@@ -259,7 +257,7 @@ int main(int argc, char** argv) {
       probe.setAtomPairs(listProperty, pairs);
       const auto answer = probe.convert(probe.atom("MULTIPLE"), listProperty, probe.now());
       if (!answer) return 1;
-      if (!*answer) {
+      if (*answer == XCB_NONE) {
         std::printf("MULTIPLE refused\n");
         continue;
       }
@@ -287,7 +285,7 @@ int main(int argc, char** argv) {
     }
     const auto answer = probe.awaitAnswer(target);
     if (!answer) return 1;
-    print(rest, *answer ? probe.take(**answer) : std::nullopt);
+    print(rest, *answer != XCB_NONE ? probe.take(*answer) : std::nullopt);
   }
   return 0;
 }
