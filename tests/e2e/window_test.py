@@ -42,7 +42,7 @@ from collections import Counter
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import WINDOW_TIMEOUT, Desktop, wait_until  # noqa: E402
+from desktop import EXIT_TIMEOUT, TOOL_TIMEOUT, WINDOW_TIMEOUT, Desktop, wait_until  # noqa: E402
 
 TITLE = "Zorvane編集ツール　Ver1.04"
 PROGRAM: Path
@@ -180,12 +180,12 @@ class WindowTest(unittest.TestCase):
                     self.desk.key(window, "Tab", "Return")  # BUTTON1: the text prompt
                     self.desk.wait_window("変換前文字列入力", pid=prog.pid)
                 subprocess.run(["xdotool", "windowclose", str(window)], env=self.desk.env(),
-                               check=True, timeout=15)
-                self.assertEqual(prog.wait(timeout=15), 0, prog.output_tail())
+                               check=True, timeout=TOOL_TIMEOUT)
+                self.assertEqual(prog.wait(), 0, prog.output_tail())
 
     def test_Arguments(self):
         def alone(*args: str, env: dict = None) -> subprocess.CompletedProcess:
-            return subprocess.run([str(PROGRAM), *args], capture_output=True, timeout=30,
+            return subprocess.run([str(PROGRAM), *args], capture_output=True, timeout=EXIT_TIMEOUT,
                                   env=env, stdin=subprocess.DEVNULL)
         no_display = {k: v for k, v in os.environ.items()
                       if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
