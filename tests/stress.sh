@@ -125,6 +125,7 @@ for mode in "${modes[@]}"; do
       ;;
   esac
   passed=0 failed=0
+  rm -f "$logs/$mode"-*.log
   for ((i = 1; i <= runs; i++)); do
     if run_suite "$mode" "$i"; then
       passed=$((passed + 1))

@@ -12,11 +12,12 @@
         assert desk.read_clipboard() == "…".encode()
 
 What it starts: Xvfb on a free display (``-displayfd``), screen 1280x1024x24,
-no TCP; openbox as the window manager (waited for until it manages the
-screen); optionally a clipboard manager (``Desktop(clipboard_manager=
-"parcellite")``). Every program started with ``run`` gets ``DISPLAY``,
-``QT_QPA_PLATFORM=xcb``, a UTF-8 locale, no ``WAYLAND_DISPLAY`` and a private
-``XDG_RUNTIME_DIR``; it runs in its own process group.
+no TCP; openbox as the window manager (waited for until it has set itself up,
+its key bindings kept grabbed when the keymap is announced anew); optionally a
+clipboard manager (``Desktop(clipboard_manager="parcellite")``). Every program
+started with ``run`` gets ``DISPLAY``, ``QT_QPA_PLATFORM=xcb``, a UTF-8 locale,
+no ``WAYLAND_DISPLAY`` and a private ``XDG_RUNTIME_DIR``; it runs in its own
+process group.
 
 Every wait is bounded: a wait that runs out raises ``DesktopError`` saying
 what was awaited, with the tail of the X server's and window manager's logs.
@@ -42,6 +43,7 @@ import json
 import os
 import re
 import select
+import shlex
 import shutil
 import signal
 import subprocess
@@ -417,13 +419,19 @@ class Desktop(_Session):
         self.display = ":" + number.decode().strip()
 
     def _start_window_manager(self) -> None:
-        args = ["openbox", "--sm-disable"]
+        # openbox names itself the screen's window manager at the start of
+        # its set-up; a window mapped before the set-up has ended may stay
+        # unmapped, its request read and then left waiting for an event that
+        # never comes. The command it runs once it is set up is what says
+        # that it is ready.
+        ready = self.tmp / "openbox-ready"
+        args = ["openbox", "--sm-disable", "--startup", f"touch {shlex.quote(str(ready))}"]
         config = self._openbox_config()
         if config:
             args += ["--config-file", str(config)]
         self._services.append(self._spawn(args, "openbox"))
         try:
-            wait_until(self._wm_running, START_TIMEOUT, "openbox")
+            wait_until(ready.exists, START_TIMEOUT, "openbox")
         except DesktopError:
             raise DesktopError(self._failure("openbox to manage the screen")) from None
 
@@ -454,10 +462,6 @@ class Desktop(_Session):
         config = self.tmp / "openbox-rc.xml"
         config.write_text(text)
         return config
-
-    def _wm_running(self) -> bool:
-        out = self._tool(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
-        return "window id #" in out
 
     def _start_clipboard_manager(self, name: str) -> None:
         if shutil.which(name) is None:
@@ -550,7 +554,8 @@ class Desktop(_Session):
         """Raises the window and gives it the keyboard focus.
 
         Asks the window manager again every second until the window is the
-        active one (xdotool's own --sync would wait without end)."""
+        active one, as a person clicks again on a window that did not come
+        to the front (xdotool's own --sync would wait without end)."""
         last_request = [0.0]
 
         def active() -> bool:
