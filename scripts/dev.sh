@@ -119,7 +119,9 @@ have_apt() { command -v apt-get >/dev/null && command -v dpkg-query >/dev/null; 
 
 # Prints which of the packages are not installed.
 missing_packages() {
-  dpkg-query -W -f='${Package} ${db:Status-Status}\n' "$@" 2>/dev/null |
+  # dpkg-query fails when it has never heard of one of them; what it knows
+  # is still listed.
+  { dpkg-query -W -f='${Package} ${db:Status-Status}\n' "$@" 2>/dev/null || true; } |
     awk '$2 == "installed" {print $1}' | sort -u >"$logs/installed.txt"
   local p
   for p in "$@"; do grep -qxF "$p" "$logs/installed.txt" || echo "$p"; done
@@ -129,13 +131,17 @@ missing_packages() {
 # missing and ends the script.
 as_root=()
 become_root() {
-  local reason
+  local reason how
   if [ "$(id -u)" -eq 0 ]; then
     as_root=()
     return 0
   fi
+  how="Someone who may use sudo can install them once with:
+    sudo $root/scripts/dev.sh deps"
   if ! command -v sudo >/dev/null; then
     reason="sudo is not installed"
+    how="Install them once in a root shell (su -) with:
+    $root/scripts/dev.sh deps"
   elif sudo -n true 2>/dev/null; then
     as_root=(sudo)
     return 0
@@ -152,11 +158,10 @@ become_root() {
   cat >&2 <<EOF
 dev.sh: these Debian packages are missing: $*
 Installing them needs root, and $reason.
-Have them installed once, by someone who can use sudo:
-    sudo $root/scripts/dev.sh deps
-or in a root shell (su -):
-    apt-get install --no-install-recommends $*
-then run this command again.
+$how
+(it installs what every command of dev.sh needs and builds nothing), or by hand:
+    apt-get update && apt-get install --no-install-recommends $*
+Then run this command again.
 EOF
   exit 1
 }
