@@ -56,8 +56,8 @@ Qt 6 >= 6.4 development files (Core, Gui, Widgets, DBus, Test; the Wayland \
 platform plugin), libxcb, GLib/GIO, the IPA Gothic and IPA Mincho fonts; \
 for the tests also GoogleTest, Google Benchmark, Xvfb, xauth, openbox, xclip, \
 xdotool, xprop/xwininfo, ImageMagick, Python 3, dbus-daemon, \
-desktop-file-utils, appstreamcli, sway, wtype, wl-clipboard, fcitx5 with \
-mozc and its Qt 6 frontend"
+desktop-file-utils, appstreamcli, lintian, sway, wtype, wl-clipboard, fcitx5 \
+with mozc and its Qt 6 frontend"
 
 # ---------------------------------------------------------------------------
 # Output and logs.
@@ -108,7 +108,7 @@ check_build_dir() {
   local foreign
   foreign=$(find "$dir" ! -user "$user" -print -quit 2>/dev/null || true)
   if [ -n "$foreign" ]; then
-    die "$dir holds files that $user does not own (e.g. $foreign), left by a run as another user or root. Remove the build directory once with: sudo rm -rf '$dir'"
+    die "$dir holds files that $user does not own (e.g. $foreign), left by a run as another user or root. Remove the build directory once, as root: sudo rm -rf '$dir'"
   fi
 }
 
@@ -200,7 +200,7 @@ no_apt_notice() {
   say "Without this script: cmake --preset dev && cmake --build --preset dev && ctest --preset dev"
   local tool lacking=()
   for tool in cmake ninja c++; do command -v "$tool" >/dev/null || lacking+=("$tool"); done
-  [ ${#lacking[@]} -eq 0 ] || die "not found: ${lacking[*]}; install them with the system's package manager"
+  [ ${#lacking[@]} -eq 0 ] || die "not found: ${lacking[*]}; install it with the system's package manager"
 }
 
 # ---------------------------------------------------------------------------
@@ -263,6 +263,7 @@ cmd_test() {
 
 #: package  build the Debian package build/release/zorvane_<version>_<arch>.deb
 cmd_package() {
+  have_apt || die "the package is a Debian package: build it on Debian (cpack needs dpkg-dev)"
   install_missing "${run_packages[@]}" "${package_packages[@]}"
   build release
   say "Packaging (log: $logs/cpack.log)"
