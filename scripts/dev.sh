@@ -67,7 +67,7 @@ die() { printf 'dev.sh: %s\n' "$*" >&2; exit 1; }
 
 logs=${TMPDIR:-/tmp}/zorvane-dev-$(id -u)
 mkdir -m 700 "$logs" 2>/dev/null || true
-[ -d "$logs" ] && [ -O "$logs" ] || logs=$(mktemp -d "${TMPDIR:-/tmp}/zorvane-dev.XXXXXX")
+[ ! -L "$logs" ] && [ -d "$logs" ] && [ -O "$logs" ] || logs=$(mktemp -d "${TMPDIR:-/tmp}/zorvane-dev.XXXXXX")
 
 # quietly <log name> <command...>: the command's output goes to the log; on
 # failure the log is shown in full.
