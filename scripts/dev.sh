@@ -181,7 +181,9 @@ install_missing() {
   for file in "${no_autostart[@]}"; do
     "${as_root[@]}" dpkg-divert --quiet --local --rename --divert "$file.zorvane-tests-off" --add "$file"
   done
-  say "Installing ${#missing[@]} Debian packages (log: $logs/apt.log): ${missing[*]}"
+  local noun=packages
+  [ ${#missing[@]} -eq 1 ] && noun=package
+  say "Installing ${#missing[@]} Debian $noun (log: $logs/apt.log): ${missing[*]}"
   {
     "${apt[@]}" update -q && "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"
   } >"$logs/apt.log" 2>&1 || {
