@@ -234,7 +234,9 @@ build() {
 }
 
 # ---------------------------------------------------------------------------
-# Subcommands.
+# Subcommands. To add one: a "#: <name>  <what it does>" line for the usage
+# message, then cmd_<name>; the packages only it needs go into a list of its
+# own next to the lists above, installed with install_missing.
 
 #: run      install what building needs, build, start zorvane
 cmd_run() {
