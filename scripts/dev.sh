@@ -25,6 +25,7 @@ test_packages=(
   parcellite sway wtype wl-clipboard
   libxcb-damage0-dev libxcb-xtest0-dev qt6-gtk-platformtheme
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus-bin
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
 usage() {

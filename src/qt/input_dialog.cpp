@@ -123,6 +123,7 @@ std::optional<text::Text> run(QWidget* owner, const text::Text& title, const tex
 
   auto* field = new PromptField(japaneseInput, &dialog);
   field->setObjectName(QStringLiteral("promptField"));
+  label->setBuddy(field);  // the prompt names the field for assistive technology
   // Room for the whole of a full field of double-byte characters.
   field->setMinimumWidth(
       field->fontMetrics().horizontalAdvance(QString(kPromptLimit / 2 + 2, QChar(0x3042))));

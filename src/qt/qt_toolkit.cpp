@@ -80,6 +80,9 @@ bool QtToolkit::openMainForm(const FormDescription& description, ProcedureTable 
   form_ = std::make_unique<FormWindow>(
       description, [this](std::size_t control, EventKind kind) { raiseEvent(control, kind); });
   form_->setOnBreak([this] { breakRequested_ = true; });
+  form_->setServes([this](std::size_t control, EventKind kind) {
+    return bindings_[control].procedureFor(kind, procedures_).has_value();
+  });
   return true;
 }
 
