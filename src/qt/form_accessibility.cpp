@@ -35,8 +35,7 @@ int childCountOf(const FormWindow* form, std::optional<std::size_t> frame) {
   return static_cast<int>(childrenOf(form, frame).size());
 }
 
-QAccessibleInterface* childOf(const FormWindow* form, std::optional<std::size_t> frame,
-                              int index) {
+QAccessibleInterface* childOf(const FormWindow* form, std::optional<std::size_t> frame, int index) {
   const std::vector<std::size_t> children = childrenOf(form, frame);
   if (index < 0 || static_cast<std::size_t>(index) >= children.size()) return nullptr;
   return QAccessible::queryAccessibleInterface(form->control(children[index]));
