@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "qt/controls.h"
 #include "qt/fonts.h"
@@ -120,7 +121,7 @@ void FormWindow::applyWindowProperties() {
   const QFontMetrics fm(formFont);
   const QSize largest(80 * fm.horizontalAdvance(QLatin1Char('.')), 24 * fm.height());
   setMaximumSize(largest);
-  resize(std::min(clientWidth, largest.width()), std::min(clientHeight, largest.height()));
+  fullSize_ = QSize(std::min(clientWidth, largest.width()), std::min(clientHeight, largest.height()));
   // Until the window manager has framed the window, the classic frame stands
   // in for its own (event() looks again once it has).
   placeOnScreen(classicFrame);
@@ -131,11 +132,12 @@ void FormWindow::placeOnScreen(const QMargins& frame) {
   const QScreen* screen = QGuiApplication::screenAt(described);
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) {
+    resize(fullSize_);
     move(described);
     return;
   }
   const QRect kept =
-      keptWithin(QRect(described, size().grownBy(frame)), screen->availableGeometry());
+      keptWithin(QRect(described, fullSize_.grownBy(frame)), screen->availableGeometry());
   resize(kept.size().shrunkBy(frame));
   move(kept.topLeft());
 }
@@ -309,7 +311,12 @@ bool FormWindow::event(QEvent* event) {
   if (!placedInItsFrame_ && (type == QEvent::Move || type == QEvent::WindowActivate) &&
       isVisible() && windowHandle() && !windowHandle()->frameMargins().isNull()) {
     placedInItsFrame_ = true;
-    placeOnScreen(windowHandle()->frameMargins());
+    QMargins frame = windowHandle()->frameMargins();
+    // At a fractional scale the frame's width in the form's pixels is
+    // rounded; a pixel more on each side keeps the whole frame on the screen.
+    const qreal scale = devicePixelRatioF();
+    if (scale != std::floor(scale)) frame += QMargins(1, 1, 1, 1);
+    placeOnScreen(frame);
   }
   // Whenever the window becomes active, at start and after every dialog, the
   // focus is on the window itself.

@@ -88,6 +88,7 @@ class FormWindow : public QWidget {
   std::vector<QButtonGroup*> optionGroups_;
   std::function<void()> onBreak_;
   bool closed_ = false;
+  QSize fullSize_;  // the client area the description asks for
   bool placedInItsFrame_ = false;
 };
 
