@@ -121,7 +121,8 @@ void FormWindow::applyWindowProperties() {
   const QFontMetrics fm(formFont);
   const QSize largest(80 * fm.horizontalAdvance(QLatin1Char('.')), 24 * fm.height());
   setMaximumSize(largest);
-  fullSize_ = QSize(std::min(clientWidth, largest.width()), std::min(clientHeight, largest.height()));
+  fullSize_ =
+      QSize(std::min(clientWidth, largest.width()), std::min(clientHeight, largest.height()));
   // Until the window manager has framed the window, the classic frame stands
   // in for its own (event() looks again once it has).
   placeOnScreen(classicFrame);
