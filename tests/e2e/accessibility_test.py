@@ -19,7 +19,9 @@ Groups:
          is open.
   Text   text mode, "+2", 太字, 中央寄せ, 改行 する, a colour set in the colour
          chooser's red, green and blue fields.
-  Image  image mode, the plain image (画像縮小 しない), 中央寄せ, 改行 する.
+  Image  image mode, an address refused first (the prompt asked again says
+         so in its field's description), then the plain image (画像縮小
+         しない), 中央寄せ, 改行 する.
   Link   link mode, a Japanese caption, 下線 and "+2", the colour chooser
          cancelled.
 
@@ -363,6 +365,10 @@ class ImageTest(AccessibilityCase):
         run = self.run_program()
         run.press("画像挿入")
         run.confirm(IMAGE_WARNING)
+        # Refused: the prompt comes back saying so, to a screen reader too.
+        run.answer(IMAGE_PROMPT, "img.example/cat.png")
+        field = run.one(run.top_level(IMAGE_PROMPT), "text")
+        self.assertEqual(field.description, "「img.example/cat.png」は受け付けられませんでした")
         run.answer(IMAGE_PROMPT, self.ADDRESS)
         run.toggle("しない", "画像縮小")
         run.toggle("中央寄せ", "配置位置")
