@@ -33,7 +33,6 @@ when something is missing (skipped).
 
 from __future__ import annotations
 
-import argparse
 import os
 import shutil
 import sys
@@ -42,7 +41,8 @@ from pathlib import Path
 from typing import Callable, Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import Desktop, DesktopError, run_groups, wait_until  # noqa: E402
+from desktop import (Desktop, DesktopError, program_and_groups, run_groups,  # noqa: E402
+                     wait_until)
 from workflow_test import (DONE_BOX, IMAGE_PROMPT, IMAGE_WARNING, LINK_PROMPT,  # noqa: E402
                            CAPTION_PROMPT, COLOUR_DIALOG, TEXT_PROMPT, TITLE, font, link)
 
@@ -394,14 +394,8 @@ GROUPS = {"Tree": TreeTest, "Text": TextTest, "Image": ImageTest, "Link": LinkTe
 
 def main() -> int:
     global PROGRAM
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True, type=Path)
-    parser.add_argument("groups", nargs="*", metavar="GROUP", help=", ".join(GROUPS))
-    args = parser.parse_args()
-    unknown = [g for g in args.groups if g not in GROUPS]
-    if unknown:
-        parser.error(f"unknown group {unknown[0]}; choose from {', '.join(GROUPS)}")
-    PROGRAM = args.program.resolve()
+    args = program_and_groups(__doc__.splitlines()[0], GROUPS)
+    PROGRAM = args.program
     return run_groups(GROUPS, args.groups, missing_tools())
 
 

@@ -37,7 +37,6 @@ Exit status 77 when the tools are missing (skipped).
 
 from __future__ import annotations
 
-import argparse
 import ctypes
 import ctypes.util
 import shutil
@@ -48,7 +47,8 @@ from pathlib import Path
 from typing import Iterable, Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import Desktop, DesktopError, run_groups, wait_until  # noqa: E402
+from desktop import (Desktop, DesktopError, program_and_groups, run_groups,  # noqa: E402
+                     wait_until)
 
 PROGRAM: Path
 
@@ -631,14 +631,8 @@ GROUPS = {"Text": TextTest, "Options": OptionsTest, "Link": LinkTest, "Image": I
 
 def main() -> int:
     global PROGRAM
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True, type=Path)
-    parser.add_argument("groups", nargs="*", metavar="GROUP", help=", ".join(GROUPS))
-    args = parser.parse_args()
-    unknown = [g for g in args.groups if g not in GROUPS]
-    if unknown:
-        parser.error(f"unknown group {unknown[0]}; choose from {', '.join(GROUPS)}")
-    PROGRAM = args.program.resolve()
+    args = program_and_groups(__doc__.splitlines()[0], GROUPS)
+    PROGRAM = args.program
     missing = [t for t in ("Xvfb", "openbox", "xdotool", "xclip", "xwininfo", "import",
                            "convert", "identify") if shutil.which(t) is None]
     return run_groups(GROUPS, args.groups, missing)
