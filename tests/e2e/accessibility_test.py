@@ -277,7 +277,11 @@ class AccessibilityCase(unittest.TestCase):
             wait_until(socket.exists, WAIT, "the session bus")
             os.environ.update({"DBUS_SESSION_BUS_ADDRESS": address, "DISPLAY": cls.desk.display})
             import pyatspi as module
+            from gi.repository import Atspi
             pyatspi = module
+            # The library gives up on a call after 0.8 s by default; a busy
+            # machine may take longer to answer.
+            Atspi.set_timeout(int(WAIT * 1000), int(WAIT * 1000))
         except BaseException:
             cls.desk.close()
             raise
