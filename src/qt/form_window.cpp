@@ -139,8 +139,11 @@ void FormWindow::placeOnScreen(const QMargins& frame) {
   }
   const QRect kept =
       keptWithin(QRect(described, fullSize_.grownBy(frame)), screen->availableGeometry());
-  resize(kept.size().shrunkBy(frame));
-  move(kept.topLeft());
+  // A shown window already where it belongs is left alone: moved again, it
+  // might shift by the rounding of a fractional scale.
+  const bool shown = isVisible();
+  if (!shown || kept.size().shrunkBy(frame) != size()) resize(kept.size().shrunkBy(frame));
+  if (!shown || kept.topLeft() != pos()) move(kept.topLeft());
 }
 
 QWidget* FormWindow::createControl(std::size_t index, const ControlDescription& d, qreal dpi) {
