@@ -34,9 +34,6 @@ class FormWindow : public QWidget {
     return description_.controls[index];
   }
   const WindowDescription& windowDescription() const { return description_.window; }
-  // The number of controls the description holds; while the window is being
-  // built, controlCount() tells how many of them exist yet.
-  std::size_t describedCount() const { return description_.controls.size(); }
   // The index of a control of this form.
   std::optional<std::size_t> indexOf(const QWidget* control) const;
   // The frame that the control lies inside (enclosing_frames.h).
