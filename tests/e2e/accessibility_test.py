@@ -18,7 +18,7 @@ Groups:
          labelled by) the prompt; the form takes no action while the prompt
          is open.
   Text   text mode, "+2", 太字, 中央寄せ, 改行 する, a colour set in the colour
-         chooser's red, green and blue fields.
+         chooser's HTML field.
   Image  image mode, an address refused first (the prompt asked again says
          so in its field's description), then the plain image (画像縮小
          しない), 中央寄せ, 改行 する.
@@ -216,24 +216,19 @@ class AccessibleRun:
         action(self.one(dialog, "push button", "OK"), "Press")
         self.gone(dialog)
 
-    def colour(self, rgb: Optional[tuple[int, int, int]]) -> None:
-        """Sets red, green and blue in the colour chooser and presses OK, or
-        presses its cancel button.
-
-        Its spin buttons come in the order hue, saturation, value, red,
-        green, blue, alpha, whatever the language. (Its HTML field is no way
-        in: Qt's chooser takes a colour from it only as typed, not as set
-        through EditableText.)"""
+    def colour(self, html: Optional[str]) -> None:
+        """Sets the colour chooser's HTML field to the colour and presses OK,
+        or presses its cancel button."""
         dialog = self.top_level(*COLOUR_DIALOG)
         buttons = {b.name: b for b in descendants(dialog, lambda a: role(a) == "push button")}
-        if rgb is None:
+        if html is None:
             cancel = next(b for n, b in buttons.items() if n in ("キャンセル", "Cancel", "&Cancel"))
             action(cancel, "Press")
         else:
-            spins = descendants(dialog, lambda a: role(a) == "spin button")
-            self.test.assertEqual(len(spins), 7, [s.name for s in spins])
-            for spin, value in zip(spins[3:6], rgb):
-                spin.queryValue().currentValue = value
+            fields = [f for f in descendants(dialog, lambda a: role(a) == "text")
+                      if f.name.replace("&", "").startswith("HTML")]
+            self.test.assertEqual(len(fields), 1, "the chooser's HTML field")
+            fields[0].queryEditableText().setTextContents(html)
             action(next(b for n, b in buttons.items() if n in ("OK", "&OK")), "Press")
         self.gone(dialog)
 
@@ -353,7 +348,7 @@ class TextTest(AccessibilityCase):
         run = self.run_program()
         run.press("文書作成")
         run.answer(TEXT_PROMPT, "abc")
-        run.colour((255, 128, 0))
+        run.colour("#ff8000")
         run.toggle("+2", "文字サイズ")
         run.toggle("太字", "フォントスタイル")
         run.toggle("中央寄せ", "配置位置")
