@@ -33,6 +33,7 @@ missing (skipped).
 
 from __future__ import annotations
 
+import argparse
 import glob
 import os
 import pwd
@@ -46,8 +47,7 @@ from pathlib import Path
 from typing import Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import (Desktop, DesktopError, program_and_groups, run_groups,  # noqa: E402
-                     wait_until)
+from desktop import Desktop, DesktopError, run_groups, wait_until  # noqa: E402
 
 PROGRAM: Path
 
@@ -293,8 +293,14 @@ GROUPS = {"Text": TextTest, "Link": LinkTest}
 
 def main() -> int:
     global PROGRAM
-    args = program_and_groups(__doc__.splitlines()[0], GROUPS)
-    PROGRAM = args.program
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True, type=Path)
+    parser.add_argument("groups", nargs="*", metavar="GROUP", help=", ".join(GROUPS))
+    args = parser.parse_args()
+    unknown = [g for g in args.groups if g not in GROUPS]
+    if unknown:
+        parser.error(f"unknown group {unknown[0]}; choose from {', '.join(GROUPS)}")
+    PROGRAM = args.program.resolve()
     return run_groups(GROUPS, args.groups, missing_parts())
 
 
