@@ -37,6 +37,7 @@ import os
 import shutil
 import sys
 import unittest
+import warnings
 from pathlib import Path
 from typing import Callable, Optional
 
@@ -73,6 +74,9 @@ SELECTED_AT_START = {("文字サイズ", "標準"), ("スクロール機能追�
                      ("改行", "しない")}
 
 pyatspi = None  # imported once the private bus is up
+# pyatspi calls parts of the AT-SPI library that it marks as deprecated.
+warnings.filterwarnings("ignore", category=DeprecationWarning)
+warnings.filterwarnings("ignore", category=ImportWarning)
 
 
 def missing_tools() -> list[str]:
@@ -254,23 +258,32 @@ class AccessibleRun:
 
 
 class AccessibilityCase(unittest.TestCase):
-    """One desktop and one session bus for the whole group: the accessibility
-    library of this process keeps the bus it first connected to."""
+    """One desktop and one session bus for every group the script runs: the
+    accessibility library of this process keeps the bus it first connected
+    to. Started with the first group, ended when the script ends."""
+
+    session: Optional[tuple[Desktop, dict]] = None
 
     @classmethod
     def setUpClass(cls):
+        if AccessibilityCase.session is None:
+            AccessibilityCase.session = cls.start_session()
+            unittest.addModuleCleanup(AccessibilityCase.session[0].close)
+        cls.desk, cls.env = AccessibilityCase.session
+
+    @staticmethod
+    def start_session() -> tuple[Desktop, dict]:
         global pyatspi
-        cls.desk = Desktop()
-        cls.desk.start()
-        socket = cls.desk.tmp / "session-bus"
+        desk = Desktop()
+        desk.start()
+        socket = desk.tmp / "session-bus"
         address = f"unix:path={socket}"
-        cls.env = {"DBUS_SESSION_BUS_ADDRESS": address, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-                   "NO_AT_BRIDGE": "0"}
+        env = {"DBUS_SESSION_BUS_ADDRESS": address, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
         try:
-            cls.desk.run(["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                          f"--address={address}"], env=cls.env)
+            desk.run(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                      f"--address={address}"], env=env)
             wait_until(socket.exists, WAIT, "the session bus")
-            os.environ.update({"DBUS_SESSION_BUS_ADDRESS": address, "DISPLAY": cls.desk.display})
+            os.environ.update({"DBUS_SESSION_BUS_ADDRESS": address, "DISPLAY": desk.display})
             import pyatspi as module
             from gi.repository import Atspi
             pyatspi = module
@@ -278,12 +291,9 @@ class AccessibilityCase(unittest.TestCase):
             # machine may take longer to answer.
             Atspi.set_timeout(int(WAIT * 1000), int(WAIT * 1000))
         except BaseException:
-            cls.desk.close()
+            desk.close()
             raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desk.close()
+        return desk, env
 
     def run_program(self) -> AccessibleRun:
         return AccessibleRun(self)
