@@ -37,6 +37,7 @@ test_packages=(
   parcellite sway wtype wl-clipboard
   libxcb-damage0-dev libxcb-xtest0-dev qt6-gtk-platformtheme
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus-bin
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 # What `package` needs on top of building: cpack's DEB generator uses file
 # and dpkg-shlibdeps (dpkg-dev).
