@@ -154,16 +154,18 @@ void clearX11Selection() {
 
 namespace clipboard_detail {
 
-std::vector<std::string> keeperCandidates(const std::string& exePath) {
+std::vector<std::string> keeperCandidates(const std::string& exePath, KeeperFor display) {
   std::vector<std::string> list;
   const auto slash = exePath.rfind('/');
   if (slash == std::string::npos) return list;
   const std::string dir = exePath.substr(0, slash + 1);
-  list.push_back(dir + ZORVANE_KEEPER_RELDIR "/" ZORVANE_KEEPER_NAME);
-  list.push_back(dir + ZORVANE_KEEPER_NAME);
+  const bool wayland = display == KeeperFor::kWayland;
+  const std::string name = wayland ? ZORVANE_WAYLAND_KEEPER_NAME : ZORVANE_KEEPER_NAME;
+  list.push_back(dir + ZORVANE_KEEPER_RELDIR "/" + name);
+  list.push_back(dir + name);
   const std::string_view buildTree = ZORVANE_BUILD_TREE "/";
   if (exePath.compare(0, buildTree.size(), buildTree) == 0) {
-    list.push_back(ZORVANE_KEEPER_BUILD_PATH);
+    list.push_back(wayland ? ZORVANE_WAYLAND_KEEPER_BUILD_PATH : ZORVANE_KEEPER_BUILD_PATH);
   }
   return list;
 }
@@ -196,7 +198,7 @@ bool handOverToKeeper(const std::string& keeperPath, std::string_view utf8,
   posix_spawnattr_setflags(&attributes,
                            POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-  std::string name = ZORVANE_KEEPER_NAME;
+  std::string name = keeperPath.substr(keeperPath.rfind('/') + 1);
   char* argv[] = {name.data(), nullptr};
   pid_t pid = -1;
   const int spawned = posix_spawn(&pid, keeperPath.c_str(), &actions, &attributes, argv, environ);
@@ -238,6 +240,15 @@ Clipboard::Backend Clipboard::backend() {
   return backend_ = Backend::kPlain;
 }
 
+// The first keeper found is the one; a failing one is passed over.
+bool Clipboard::handOver(std::string_view utf8, clipboard_detail::KeeperFor display) {
+  for (const std::string& keeper : clipboard_detail::keeperCandidates(ownExecutablePath(), display)) {
+    if (::access(keeper.c_str(), X_OK) != 0) continue;
+    return clipboard_detail::handOverToKeeper(keeper, utf8, kKeeperBound);
+  }
+  return false;
+}
+
 void Clipboard::clear() {
   switch (backend()) {
     case Backend::kX11:
@@ -258,15 +269,17 @@ void Clipboard::clear() {
 
 void Clipboard::setText(std::string_view utf8) {
   switch (backend()) {
-    case Backend::kX11: {
-      for (const std::string& keeper : clipboard_detail::keeperCandidates(ownExecutablePath())) {
-        if (::access(keeper.c_str(), X_OK) != 0) continue;
-        clipboard_detail::handOverToKeeper(keeper, utf8, kKeeperBound);
-        break;  // the first keeper found is the one; a failing one is passed over
-      }
+    case Backend::kX11:
+      handOver(utf8, clipboard_detail::KeeperFor::kX11);
       break;
-    }
     case Backend::kWayland:
+      // A compositor without data control (GNOME) makes the keeper give up
+      // at once; then this process keeps the text itself.
+      if (handOver(utf8, clipboard_detail::KeeperFor::kWayland)) {
+        placedWithQt_ = false;
+        break;
+      }
+      [[fallthrough]];
     case Backend::kPlain:
       QGuiApplication::clipboard()->setText(
           QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
