@@ -10,6 +10,7 @@
 #include <string>
 
 #include "linux/program_path.h"
+#include "linux/wayland_graphics.h"
 #include "qt/fonts.h"
 #include "qt/message_box.h"
 #include "qt/qt_toolkit.h"
@@ -57,7 +58,9 @@ int runProgram(int argc, char** argv, const Program& program) {
     return 0;
   }
   qInstallMessageHandler(startUpMessages);
+  const bool sharedMemoryOnly = desktop::keepWaylandToSharedMemory();
   QApplication app(argc, argv);
+  desktop::settleWaylandBuffers(sharedMemoryOnly);
   if (!program.desktopFileName.empty()) {
     QGuiApplication::setDesktopFileName(QString::fromUtf8(
         program.desktopFileName.data(), static_cast<qsizetype>(program.desktopFileName.size())));

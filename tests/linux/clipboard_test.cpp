@@ -28,6 +28,7 @@ namespace {
 using namespace std::chrono_literals;
 using clipboard_detail::handOverToKeeper;
 using clipboard_detail::keeperCandidates;
+using clipboard_detail::KeeperFor;
 
 const std::string kKeeperName = "zorvane-clipboard-keeper";
 const std::string kJapanese = "<FONT SIZE=\"3\" COLOR=\"#000000\">日本語のテキスト</FONT>";
@@ -154,6 +155,17 @@ TEST(KeeperCandidates, InstalledPlaceFirstThenBesideTheProgram) {
             (std::vector<std::string>{bin + ZORVANE_KEEPER_RELDIR + "/" + kKeeperName,
                                       bin + kKeeperName}));
   EXPECT_TRUE(keeperCandidates("zorvane").empty());
+}
+
+TEST(KeeperCandidates, WaylandKeeperInTheSamePlaces) {
+  const std::string bin = "/opt/zorvane/bin/";
+  const std::string name = ZORVANE_WAYLAND_KEEPER_NAME;
+  EXPECT_EQ(keeperCandidates(bin + "zorvane", KeeperFor::kWayland),
+            (std::vector<std::string>{bin + ZORVANE_KEEPER_RELDIR + "/" + name, bin + name}));
+  const auto inside =
+      keeperCandidates(std::string(ZORVANE_BUILD_TREE) + "/src/shell/zorvane", KeeperFor::kWayland);
+  ASSERT_EQ(inside.size(), 3u);
+  EXPECT_EQ(inside.back(), ZORVANE_WAYLAND_KEEPER_BUILD_PATH);
 }
 
 TEST(KeeperCandidates, BuildTreeProgramsAlsoFindTheBuiltKeeper) {
