@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -141,6 +142,27 @@ inline std::vector<pid_t> childrenOf(pid_t parent) {
   }
   ::closedir(d);
   return out;
+}
+
+// Writes the files a process has mapped (its executable, libraries, fonts,
+// caches), one a line, so that a later cold start can drop them from the
+// page cache.
+inline void writeMappedFiles(pid_t pid, const std::string& out) {
+  const auto maps = readFile("/proc/" + std::to_string(pid) + "/maps");
+  if (!maps) return;
+  std::vector<std::string> files;
+  std::istringstream lines(*maps);
+  for (std::string line; std::getline(lines, line);) {
+    const auto slash = line.find(" /");
+    if (slash == std::string::npos) continue;
+    std::string file = line.substr(slash + 1);
+    if (file.size() > 10 && file.compare(file.size() - 10, 10, " (deleted)") == 0) continue;
+    files.push_back(std::move(file));
+  }
+  std::sort(files.begin(), files.end());
+  files.erase(std::unique(files.begin(), files.end()), files.end());
+  std::ofstream o(out);
+  for (const auto& f : files) o << f << '\n';
 }
 
 inline int pidfdOpen(pid_t pid) {

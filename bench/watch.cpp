@@ -18,6 +18,9 @@
 //               (300) after the first frame
 //   maxrss_kb   ru_maxrss from wait4, the same figure seen from outside
 //
+// --maps FILE writes the files the program has mapped, one a line (for the
+// cold start).
+//
 // --idle S adds idle_cpu_ms (processor time of all the program's threads,
 // from /proc/PID/task/*/schedstat, over S seconds of sitting still),
 // idle_ticks_ms (utime+stime from /proc/PID/stat, 10 ms steps) and
@@ -52,6 +55,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include "options.h"
 #include "process.h"
 
 #include <algorithm>
@@ -495,53 +499,6 @@ class Run {
   double clipOkMs_ = -1;
 };
 
-struct Options {
-  std::string title;
-  double idleSeconds = 0;
-  double settleMs = 300;
-  double timeoutMs = 20000;
-  std::optional<std::string> workflow;
-  bool waitWm = false;
-  std::vector<std::string> argv;
-};
-
-Options parse(int argc, char** argv) {
-  Options o;
-  int i = 1;
-  const auto value = [&](const char* name) -> std::string {
-    if (i + 1 >= argc) fail(std::string("missing value for ") + name);
-    return argv[++i];
-  };
-  for (; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--") {
-      for (++i; i < argc; ++i) o.argv.emplace_back(argv[i]);
-      break;
-    }
-    if (a == "--title")
-      o.title = value("--title");
-    else if (a == "--idle")
-      o.idleSeconds = std::stod(value("--idle"));
-    else if (a == "--settle-ms")
-      o.settleMs = std::stod(value("--settle-ms"));
-    else if (a == "--timeout")
-      o.timeoutMs = std::stod(value("--timeout")) * 1000;
-    else if (a == "--workflow")
-      o.workflow = value("--workflow");
-    else if (a == "--wait-wm")
-      o.waitWm = true;
-    else
-      fail("unknown option " + a);
-  }
-  if (!o.waitWm && o.argv.empty()) fail("no program given (-- PROGRAM ...)");
-  if (o.workflow) {
-    for (char c : *o.workflow) {
-      if (c < 'a' || c > 'z') fail("the workflow text takes the letters a to z only");
-    }
-  }
-  return o;
-}
-
 // Control centres in client coordinates: the first mode button and OK.
 constexpr int kButton1X = 21 + 49, kButton1Y = 42 + 17;
 constexpr int kButton6X = 357 + 49, kButton6Y = 364 + 17;
@@ -672,6 +629,7 @@ int main(int argc, char** argv) {
                                             : -1));
   }
   report("hwm_kb", statusKb(run.pid(), "VmHWM"));
+  if (!o.mapsFile.empty()) writeMappedFiles(run.pid(), o.mapsFile);
   run.end();
   report("maxrss_kb", run.maxRssKb());
   return 0;

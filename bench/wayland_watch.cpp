@@ -22,6 +22,8 @@
 //   hwm_kb, maxrss_kb, idle_cpu_ms, idle_ticks_ms as on X11; idle_repaints
 //               counts the window's commits while it sits still.
 //
+// --maps FILE writes the files the program has mapped, one a line.
+//
 // --workflow TEXT drives the program through one whole fragment by keyboard
 // with wtype: Tab and Space (the first mode button), TEXT and Return in the
 // prompt, Escape in the colour dialog, Shift+Tab and Return (the OK button),
@@ -46,6 +48,7 @@
 #include <functional>
 #include <map>
 
+#include "options.h"
 #include "process.h"
 
 namespace {
@@ -663,50 +666,6 @@ class Run {
   std::string clipText_;
 };
 
-struct Options {
-  std::string title;
-  double idleSeconds = 0;
-  double settleMs = 300;
-  double timeoutMs = 20000;
-  std::optional<std::string> workflow;
-  std::vector<std::string> argv;
-};
-
-Options parse(int argc, char** argv) {
-  Options o;
-  int i = 1;
-  const auto value = [&](const char* name) -> std::string {
-    if (i + 1 >= argc) fail(std::string("missing value for ") + name);
-    return argv[++i];
-  };
-  for (; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--") {
-      for (++i; i < argc; ++i) o.argv.emplace_back(argv[i]);
-      break;
-    }
-    if (a == "--title")
-      o.title = value("--title");
-    else if (a == "--idle")
-      o.idleSeconds = std::stod(value("--idle"));
-    else if (a == "--settle-ms")
-      o.settleMs = std::stod(value("--settle-ms"));
-    else if (a == "--timeout")
-      o.timeoutMs = std::stod(value("--timeout")) * 1000;
-    else if (a == "--workflow")
-      o.workflow = value("--workflow");
-    else
-      fail("unknown option " + a);
-  }
-  if (o.argv.empty()) fail("no program given (-- PROGRAM ...)");
-  if (o.workflow) {
-    for (char c : *o.workflow) {
-      if (c < 'a' || c > 'z') fail("the workflow text takes the letters a to z only");
-    }
-  }
-  return o;
-}
-
 // Our toplevels in the order they were mapped.
 std::vector<Toplevel*> mappedToplevels(Connection& c) {
   std::vector<Toplevel*> out;
@@ -796,6 +755,7 @@ void workflow(Run& run, Connection& c, const std::string& text) {
 
 int main(int argc, char** argv) {
   const Options o = parse(argc, argv);
+  if (o.waitWm) fail("--wait-wm is for X11");
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
   ::signal(SIGPIPE, SIG_IGN);
@@ -836,6 +796,7 @@ int main(int argc, char** argv) {
     report("idle_repaints", mainWindow()->commits - commitsBefore);
   }
   report("hwm_kb", statusKb(run.pid(), "VmHWM"));
+  if (!o.mapsFile.empty()) writeMappedFiles(run.pid(), o.mapsFile);
   run.end();
   report("maxrss_kb", run.maxRssKb());
   return 0;
