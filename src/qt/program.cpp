@@ -59,6 +59,14 @@ int runProgram(int argc, char** argv, const Program& program) {
   }
   qInstallMessageHandler(startUpMessages);
   const bool sharedMemoryOnly = desktop::keepWaylandToSharedMemory();
+  // The desktop's own platform theme is left out unless the user names one
+  // (QT_QPA_PLATFORMTHEME): on GNOME it is GTK 3's, which nearly doubles the
+  // time to the first frame (+65 ms), takes 13 MiB more, loads Mesa with the
+  // first dialog, and gives the program nothing but GNOME's button order
+  // and icons in its dialogs (it uses no native dialog). The form and the
+  // dialogs keep the look they have on every desktop.
+  const char* theme = std::getenv("QT_QPA_PLATFORMTHEME");
+  if (!theme || !*theme) QGuiApplication::setDesktopSettingsAware(false);
   QApplication app(argc, argv);
   desktop::settleWaylandBuffers(sharedMemoryOnly);
   if (!program.desktopFileName.empty()) {
