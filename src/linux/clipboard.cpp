@@ -1,6 +1,7 @@
 #include "linux/clipboard.h"
 #include "build_config.h"
 #include "linux/program_path.h"
+#include "linux/resident_memory.h"
 
 #include <QtGui/qguiapplication_platform.h>
 #include <fcntl.h>
@@ -294,6 +295,10 @@ void Clipboard::setText(std::string_view utf8) {
 void Clipboard::serveUntilReplaced() {
   if (backend() != Backend::kWayland || !placedWithQt_) return;
   QClipboard* clipboard = QGuiApplication::clipboard();
+  // Windowless from here on, possibly for hours: what the closing windows
+  // freed is handled first, then what can be is given back.
+  QCoreApplication::processEvents();
+  releaseResidentPages();
   // Each pass blocks until Qt has something to handle; the clipboard's
   // change (another program copied, or the compositor cancelled our offer)
   // is what ends the wait.
