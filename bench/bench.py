@@ -311,12 +311,13 @@ class WaylandDesktop:
 
 class Program:
     def __init__(self, key: str, label: str, path: Path, title: Optional[str],
-                 platform: str = "x11"):
+                 platform: str = "x11", env: Optional[dict] = None):
         self.key, self.label, self.path, self.title = key, label, path, title
         self.platform = platform
+        self.env = env or {}
 
     def on(self, platform: str) -> "Program":
-        return Program(self.key, self.label, self.path, self.title, platform)
+        return Program(self.key, self.label, self.path, self.title, platform, self.env)
 
     @property
     def run_key(self) -> str:
@@ -329,7 +330,7 @@ def watch(build: Build, env: dict, program: Program, extra: list[str], timeout: 
         cmd += ["--title", program.title]
     cmd += extra + ["--", str(program.path)]
     try:
-        result = subprocess.run(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+        result = subprocess.run(cmd, env=dict(env, **program.env), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                 text=True, timeout=timeout)
     except subprocess.TimeoutExpired:
         return {"error": "the watcher did not end in time"}
@@ -532,12 +533,16 @@ def startup_section(title: str, programs: list[Program], results: dict,
         for p in programs:
             med[(p.key, key)] = figure(f"{p.label}: {label}", good(results[p.key], key), unit,
                                        scale)
-    for key, label, anchor, target in (
-            ("frame_ms", "first frame", "hand", TARGET_FRAME_VS_HAND),
-            ("frame_ms", "first frame", "bare", TARGET_FRAME_VS_BARE),
-            ("hwm_kb", "peak RSS", "hand", TARGET_RSS_VS_HAND),
-            ("hwm_kb", "peak RSS", "bare", None)):
-        name = "hand-written form" if anchor == "hand" else "bare Qt window"
+    comparisons = [("frame_ms", "first frame", "hand", TARGET_FRAME_VS_HAND),
+                   ("frame_ms", "first frame", "bare", TARGET_FRAME_VS_BARE),
+                   ("hwm_kb", "peak RSS", "hand", TARGET_RSS_VS_HAND),
+                   ("hwm_kb", "peak RSS", "bare", None)]
+    if "hand_shm" in results:
+        comparisons += [("frame_ms", "first frame", "hand_shm", TARGET_FRAME_VS_HAND),
+                        ("hwm_kb", "peak RSS", "hand_shm", TARGET_RSS_VS_HAND)]
+    names = {p.key: p.label for p in programs}
+    for key, label, anchor, target in comparisons:
+        name = names[anchor]
         a, b = med[("zorvane", key)], med[(anchor, key)]
         text = f"ratio {label}, zorvane / {name}"
         paired = paired_ratio(results["zorvane"], results[anchor], key)
@@ -686,6 +691,11 @@ def main() -> int:
             Program("bare", "bare Qt window", build.bare, None)]
     # Each round runs every program on every platform, the order turning.
     programs = [p.on(platform) for platform in platforms for p in base]
+    if "wayland" in platforms:
+        # As Qt ships, the anchors load the EGL integration on Wayland; the
+        # same form told to draw into shared memory only, as zorvane does.
+        programs.append(Program("hand_shm", "hand-written, no EGL", build.hand_written,
+                                TITLE, "wayland", {"QT_WAYLAND_CLIENT_BUFFER_INTEGRATION": "none"}))
     work = Path(tempfile.mkdtemp(prefix="zorvane-bench-"))
     desktops: dict[str, object] = {}
     try:
@@ -781,8 +791,8 @@ def main() -> int:
         # ---- the report
         platform_sections("start-up, warm font cache", programs, warm, True)
         for name, results in by_desktop.items():
-            theme = ("Qt's GTK 3 platform theme" if name == "GNOME"
-                     else "Qt's KDE theme, no Plasma integration installed")
+            theme = ("plain Qt loads its GTK 3 platform theme, zorvane leaves it out"
+                     if name == "GNOME" else "Qt's KDE theme, no Plasma integration installed")
             platform_sections(f"start-up, XDG_CURRENT_DESKTOP={name} ({theme})", programs,
                               results, False)
             desktop_costs(name, programs, results, warm)
