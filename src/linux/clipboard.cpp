@@ -1,5 +1,6 @@
 #include "linux/clipboard.h"
 #include "build_config.h"
+#include "linux/logging.h"
 #include "linux/program_path.h"
 #include "linux/resident_memory.h"
 
@@ -245,8 +246,14 @@ Clipboard::Backend Clipboard::backend() {
 bool Clipboard::handOver(std::string_view utf8, clipboard_detail::KeeperFor display) {
   for (const std::string& keeper : clipboard_detail::keeperCandidates(ownExecutablePath(), display)) {
     if (::access(keeper.c_str(), X_OK) != 0) continue;
-    return clipboard_detail::handOverToKeeper(keeper, utf8, kKeeperBound);
+    if (clipboard_detail::handOverToKeeper(keeper, utf8, kKeeperBound)) {
+      qCInfo(logClipboard, "%s holds the clipboard (%zu bytes)", keeper.c_str(), utf8.size());
+      return true;
+    }
+    qCInfo(logClipboard, "%s did not take the clipboard (%zu bytes)", keeper.c_str(), utf8.size());
+    return false;
   }
+  qCInfo(logClipboard, "no clipboard keeper found");
   return false;
 }
 
@@ -271,7 +278,9 @@ void Clipboard::clear() {
 void Clipboard::setText(std::string_view utf8) {
   switch (backend()) {
     case Backend::kX11:
-      handOver(utf8, clipboard_detail::KeeperFor::kX11);
+      if (!handOver(utf8, clipboard_detail::KeeperFor::kX11)) {
+        qCInfo(logClipboard, "nothing was placed");
+      }
       break;
     case Backend::kWayland:
       // A compositor without data control (GNOME) makes the keeper give up
@@ -280,6 +289,7 @@ void Clipboard::setText(std::string_view utf8) {
         placedWithQt_ = false;
         break;
       }
+      qCInfo(logClipboard, "this process keeps the clipboard until it is replaced");
       [[fallthrough]];
     case Backend::kPlain:
       QGuiApplication::clipboard()->setText(

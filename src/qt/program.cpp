@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "linux/program_path.h"
 #include "linux/wayland_graphics.h"
@@ -26,18 +27,30 @@ std::string executablePath(char** argv) {
 
 std::string g_programName;
 
-// Until the window is up, Qt's own messages are held back, and a fatal one
-// (no display server, no usable platform plugin) ends the run with one clear
-// line instead of a core dump.
-void startUpMessages(QtMsgType type, const QMessageLogContext&, const QString&) {
-  if (type != QtFatalMsg) return;
+QtMessageHandler g_defaultMessages = nullptr;
+
+// Whether the person asked for messages: logging rules of their own, or a
+// message of one of our categories (off unless the rules turn it on).
+bool messagesAskedFor(const QMessageLogContext& context) {
+  if (!qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) return true;
+  return context.category && std::string_view(context.category).starts_with("zorvane.");
+}
+
+// Until the window is up, Qt's own messages are held back unless they were
+// asked for, and a fatal one (no display server, no usable platform plugin)
+// ends the run with one clear line instead of a core dump.
+void startUpMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (messagesAskedFor(context) && g_defaultMessages) g_defaultMessages(type, context, message);
+    return;
+  }
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const char* x11 = std::getenv("DISPLAY");
   std::fprintf(stderr, "%s: cannot open a window: no connection to the display %s\n",
                g_programName.c_str(),
                wayland && *wayland ? wayland : x11 && *x11 ? x11 : "(none named)");
   std::fflush(stderr);
-  ::_exit(0);
+  ::_exit(kNoWindowStatus);
 }
 
 bool haveDisplay() {
@@ -55,9 +68,9 @@ int runProgram(int argc, char** argv, const Program& program) {
   if (!haveDisplay()) {
     std::fprintf(stderr, "%s: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n",
                  g_programName.c_str());
-    return 0;
+    return kNoWindowStatus;
   }
-  qInstallMessageHandler(startUpMessages);
+  g_defaultMessages = qInstallMessageHandler(startUpMessages);
   const bool sharedMemoryOnly = desktop::keepWaylandToSharedMemory();
   // The desktop's own platform theme is left out unless the user names one
   // (QT_QPA_PLATFORMTHEME): on GNOME it is GTK 3's, which nearly doubles the
@@ -82,7 +95,7 @@ int runProgram(int argc, char** argv, const Program& program) {
   if (!toolkit.openMainForm(program.mainForm, program.procedures(toolkit))) {
     showMessage(nullptr, QString::fromStdString(g_programName + ".EXE"),
                 QStringLiteral("ウィンドウをオープンできません"), buttons::kOk, icons::kError);
-    return 0;
+    return kNoWindowStatus;
   }
   toolkit.showMainForm();
   qInstallMessageHandler(nullptr);
