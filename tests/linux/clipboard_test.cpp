@@ -137,15 +137,27 @@ TEST_F(KeeperHandOver, MissingKeeperIsPassedOver) {
 }
 
 TEST(KeeperWithoutDisplay, ReportsFailureAtOnce) {
-  const char* saved = std::getenv("DISPLAY");
-  const std::optional<std::string> display =
-      saved ? std::optional<std::string>(saved) : std::nullopt;
-  ::setenv("DISPLAY", "/nonexistent/zorvane-test:0", 1);
-  EXPECT_FALSE(handOverToKeeper(ZORVANE_KEEPER_BUILD_PATH, kJapanese, 10s));
-  if (display) {
-    ::setenv("DISPLAY", display->c_str(), 1);
-  } else {
-    ::unsetenv("DISPLAY");
+  struct Case {
+    const char* keeper;
+    const char* variable;
+    const char* unreachable;
+  };
+  const Case cases[] = {
+      {ZORVANE_KEEPER_BUILD_PATH, "DISPLAY", "/nonexistent/zorvane-test:0"},
+      {ZORVANE_WAYLAND_KEEPER_BUILD_PATH, "WAYLAND_DISPLAY", "/nonexistent/zorvane-test-wayland"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keeper);
+    const char* saved = std::getenv(c.variable);
+    const std::optional<std::string> before =
+        saved ? std::optional<std::string>(saved) : std::nullopt;
+    ::setenv(c.variable, c.unreachable, 1);
+    EXPECT_FALSE(handOverToKeeper(c.keeper, kJapanese, 10s));
+    if (before) {
+      ::setenv(c.variable, before->c_str(), 1);
+    } else {
+      ::unsetenv(c.variable);
+    }
   }
 }
 
