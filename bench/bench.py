@@ -375,17 +375,7 @@ def cold_font_env(env: dict, work: Path, n: int) -> dict:
     conf = conf.replace("</fontconfig>", f"<cachedir>{cache}</cachedir>\n</fontconfig>")
     conf_file = work / f"cold-{n}" / "fonts.conf"
     conf_file.write_text(conf)
-    for top in ("/usr/share/fonts", "/usr/local/share/fonts", os.path.expanduser("~/.fonts")):
-        for dirpath, _, files in os.walk(top):
-            for name in files:
-                try:
-                    fd = os.open(os.path.join(dirpath, name), os.O_RDONLY)
-                except OSError:
-                    continue
-                try:
-                    os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
-                finally:
-                    os.close(fd)
+    evict(font_files())
     return dict(env, FONTCONFIG_FILE=str(conf_file), XDG_CACHE_HOME=str(work / f"cold-{n}"))
 
 

@@ -187,4 +187,23 @@ inline pid_t spawn(const std::vector<std::string>& args, int stdoutFd) {
   return pid;
 }
 
+// After a whole fragment: the text read back and the program's peak, then
+// whatever serves the clipboard now (one of our children, as the subreaper of
+// all the program started). Returns that process.
+inline pid_t reportClipboardServer(std::string shown, long programMaxRssKb) {
+  std::replace(shown.begin(), shown.end(), '\n', ' ');
+  report("clip_text", shown);
+  report("main_maxrss_kb", programMaxRssKb);
+  const auto children = childrenOf(::getpid());
+  if (children.empty()) fail("nothing serves the clipboard after the program's end");
+  pid_t keeper = children.front();
+  for (pid_t child : children) {
+    if (commOf(child).rfind("zorvane-clip", 0) == 0) keeper = child;
+  }
+  report("keeper_comm", commOf(keeper));
+  report("keeper_hwm_kb", statusKb(keeper, "VmHWM"));
+  report("keeper_rss_kb", statusKb(keeper, "VmRSS"));
+  return keeper;
+}
+
 }  // namespace bench

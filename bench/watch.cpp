@@ -543,25 +543,12 @@ void workflow(Watcher& x, Run& run, xcb_window_t main, const std::string& text) 
               "the program to end and the clipboard to hold the text", true);
   report("key_exit_ms", run.exitMs() - key);
   report("key_clip_ms", run.clipOkMs() - key);
-  std::string shown = run.clipText();
-  std::replace(shown.begin(), shown.end(), '\n', ' ');
-  report("clip_text", shown);
-  report("main_maxrss_kb", run.maxRssKb());
+  const std::string shown = run.clipText();
 
   // Still there after the program has gone?
   run.readClipboardUntil(text);
   run.waitFor([&] { return run.clipDone(); }, "the clipboard after the program's end", true, 5000);
-
-  // Whatever serves the clipboard now is one of our children.
-  const auto children = childrenOf(::getpid());
-  if (children.empty()) fail("nothing serves the clipboard after the program's end");
-  pid_t keeper = children.front();
-  for (pid_t child : children) {
-    if (commOf(child).rfind("zorvane-clip", 0) == 0) keeper = child;
-  }
-  report("keeper_comm", commOf(keeper));
-  report("keeper_hwm_kb", statusKb(keeper, "VmHWM"));
-  report("keeper_rss_kb", statusKb(keeper, "VmRSS"));
+  const pid_t keeper = reportClipboardServer(shown, run.maxRssKb());
 
   const int fd = pidfdOpen(keeper);
   const double taken = nowMs();

@@ -721,20 +721,7 @@ void workflow(Run& run, Connection& c, const std::string& text) {
   const double clipMs = run.readClipboardUntil(text, 5000);
   report("key_exit_ms", run.exitMs() - key);
   report("key_clip_ms", clipMs - key);
-  std::string shown = run.clipText();
-  std::replace(shown.begin(), shown.end(), '\n', ' ');
-  report("clip_text", shown);
-  report("main_maxrss_kb", run.maxRssKb());
-
-  const auto children = childrenOf(::getpid());
-  if (children.empty()) fail("nothing serves the clipboard after the program's end");
-  pid_t keeper = children.front();
-  for (pid_t child : children) {
-    if (commOf(child).rfind("zorvane-clip", 0) == 0) keeper = child;
-  }
-  report("keeper_comm", commOf(keeper));
-  report("keeper_hwm_kb", statusKb(keeper, "VmHWM"));
-  report("keeper_rss_kb", statusKb(keeper, "VmRSS"));
+  const pid_t keeper = reportClipboardServer(run.clipText(), run.maxRssKb());
 
   const int fd = pidfdOpen(keeper);
   const double taken = nowMs();
