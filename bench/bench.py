@@ -129,8 +129,11 @@ class Build:
         targets = ["zorvane", "zorvane-clipboard-keeper", "zorvane-clipboard-keeper-wayland"]
         listed = subprocess.run(["cmake", "--build", str(self.main), "--target", "help"],
                                 stdout=subprocess.PIPE, text=True).stdout
-        if re.search(r"^tagbuilder_bench\b", listed, re.M):
-            targets.append("tagbuilder_bench")
+        # The composition benchmark, and what the install step copies besides
+        # the programs (the compressed manual page), where the build has them.
+        for optional in ("tagbuilder_bench", "zorvane_documents"):
+            if re.search(rf"(?:^|/){optional}:", listed, re.M):
+                targets.append(optional)
         run_quiet(["cmake", "--build", str(self.main), "--parallel", "--target", *targets],
                   "building the program")
         # Measured as installed: the build tree's binaries carry a padded
