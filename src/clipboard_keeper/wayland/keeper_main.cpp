@@ -234,11 +234,16 @@ void Keeper::serve() {
     while (wl_display_prepare_read(display_) != 0) {
       if (wl_display_dispatch_pending(display_) < 0) return;
     }
-    if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
-      wl_display_cancel_read(display_);
-      return;
+    // Requests the socket did not take yet go out once it can take them.
+    short events = POLLIN;
+    if (wl_display_flush(display_) < 0) {
+      if (errno != EAGAIN) {
+        wl_display_cancel_read(display_);
+        return;
+      }
+      events |= POLLOUT;
     }
-    fds.assign(1, pollfd{wl_display_get_fd(display_), POLLIN, 0});
+    fds.assign(1, pollfd{wl_display_get_fd(display_), events, 0});
     for (const Transfer& t : transfers_) fds.push_back(pollfd{t.fd, POLLOUT, 0});
     const int r = ::poll(fds.data(), fds.size(), pollTimeoutMs());
     if (r < 0 && errno != EINTR) {
