@@ -561,10 +561,12 @@ class Run {
   void tool(const std::vector<std::string>& argv) {
     const pid_t pid = spawn(argv, -1);
     const int fd = pidfdOpen(pid);
+    alsoWakeOn(fd);  // its end may be the only thing that happens
     waitFor([&] {
       pollfd p{fd, POLLIN, 0};
       return ::poll(&p, 1, 0) == 1;
     }, argv[0] + " to finish", true);
+    alsoWakeOn(-1);
     ::close(fd);
     int status = 0;
     ::waitpid(pid, &status, 0);
