@@ -1,0 +1,80 @@
+"""End-to-end: the program in odd environments, on private X servers.
+
+    environment_test.py --program build/dev/src/shell/zorvane [GROUP...]
+
+Groups:
+  Screen  on an 8-bit (colour-palette) screen, where Qt cannot paint, the run
+          ends at once with status 0 and one line naming the screen's depth;
+          no window is shown.
+  Locale  under LANG=C the title of the window and of the prompt is right in
+          WM_NAME (COMPOUND_TEXT), as in _NET_WM_NAME, for tools that read
+          WM_NAME.
+
+Exit status 77 when the tools are missing (skipped).
+"""
+
+from __future__ import annotations
+
+import argparse
+import shutil
+import sys
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from desktop import Desktop, run_groups, wait_until  # noqa: E402
+
+TITLE = "Zorvane編集ツール　Ver1.04"
+PROMPT_TITLE = "変換前文字列入力"
+PROGRAM: Path
+
+
+class ScreenTest(unittest.TestCase):
+    def test_eight_bit_screen_is_refused_at_start(self):
+        with Desktop(screen="1280x1024x8", window_manager=False) as desk:
+            prog = desk.run([str(PROGRAM)])
+            self.assertEqual(prog.wait(timeout=60), 0, prog.output_tail())
+            self.assertIn(f"zorvane: cannot open a window: the display {desk.display} shows "
+                          "8-bit colour; at least 15-bit colour is needed", prog.output_tail())
+            self.assertEqual(desk.windows(TITLE), [])
+
+
+class LocaleTest(unittest.TestCase):
+    def wm_name(self, desk: Desktop, window: int) -> str:
+        # Read in a UTF-8 locale, so that xprop can show what it decodes.
+        return desk._tool(["xprop", "-id", str(window), "WM_NAME"]).strip()
+
+    def test_titles_in_wm_name_under_the_c_locale(self):
+        with Desktop() as desk:
+            prog = desk.run([str(PROGRAM)], env={"LANG": "C", "LC_ALL": "C"})
+            window = desk.wait_window(TITLE, pid=prog.pid)
+            want = f'WM_NAME(COMPOUND_TEXT) = "{TITLE}"'
+            wait_until(lambda: self.wm_name(desk, window) == want, 20,
+                       f"{want} (last: {self.wm_name(desk, window)})")
+            desk.key(window, "Tab", "Return")  # BUTTON1: the text prompt opens
+            prompt = desk.wait_window(PROMPT_TITLE, pid=prog.pid)
+            want = f'WM_NAME(COMPOUND_TEXT) = "{PROMPT_TITLE}"'
+            wait_until(lambda: self.wm_name(desk, prompt) == want, 20,
+                       f"{want} (last: {self.wm_name(desk, prompt)})")
+            prog.kill()
+
+
+GROUPS = {"Screen": ScreenTest, "Locale": LocaleTest}
+
+
+def main() -> int:
+    global PROGRAM
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True, type=Path)
+    parser.add_argument("groups", nargs="*", metavar="GROUP", help=", ".join(GROUPS))
+    args = parser.parse_args()
+    unknown = [g for g in args.groups if g not in GROUPS]
+    if unknown:
+        parser.error(f"unknown group {unknown[0]}; choose from {', '.join(GROUPS)}")
+    PROGRAM = args.program.resolve()
+    missing = [t for t in ("Xvfb", "openbox", "xdotool", "xprop") if shutil.which(t) is None]
+    return run_groups(GROUPS, args.groups, missing)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
