@@ -19,7 +19,7 @@ run_packages=(
 # What the tests need on top: Xvfb with a window manager, clipboard and input
 # tools, validators, the benchmark library.
 test_packages=(
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev clang-format
   xvfb xauth openbox xclip xdotool x11-utils imagemagick python3 dbus-daemon
   desktop-file-utils appstream dpkg-dev file
   parcellite sway wtype wl-clipboard

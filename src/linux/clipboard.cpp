@@ -1,5 +1,6 @@
 #include "linux/clipboard.h"
 #include "build_config.h"
+#include "linux/logging.h"
 #include "linux/program_path.h"
 
 #include <QtGui/qguiapplication_platform.h>
@@ -259,11 +260,20 @@ void Clipboard::clear() {
 void Clipboard::setText(std::string_view utf8) {
   switch (backend()) {
     case Backend::kX11: {
+      bool found = false;
       for (const std::string& keeper : clipboard_detail::keeperCandidates(ownExecutablePath())) {
         if (::access(keeper.c_str(), X_OK) != 0) continue;
-        clipboard_detail::handOverToKeeper(keeper, utf8, kKeeperBound);
-        break;  // the first keeper found is the one; a failing one is passed over
+        found = true;
+        // The first keeper found is the one; a failing one is passed over.
+        if (clipboard_detail::handOverToKeeper(keeper, utf8, kKeeperBound)) {
+          qCInfo(logClipboard, "%s holds the clipboard (%zu bytes)", keeper.c_str(), utf8.size());
+        } else {
+          qCInfo(logClipboard, "%s did not take the clipboard (%zu bytes): nothing was placed",
+                 keeper.c_str(), utf8.size());
+        }
+        break;
       }
+      if (!found) qCInfo(logClipboard, "no clipboard keeper found: nothing was placed");
       break;
     }
     case Backend::kWayland:

@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <array>
 
+#include "linux/logging.h"
+
 namespace desktop {
 namespace {
 
@@ -109,13 +111,18 @@ bool InputMethodControl::setMode(int mode) {
   if (!sessionBusKnown()) return true;
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return true;
-  switch (outcomeOf(bus.call(switchCall(mode), QDBus::Block, kAnswerTimeoutMs))) {
+  const QDBusMessage reply = bus.call(switchCall(mode), QDBus::Block, kAnswerTimeoutMs);
+  switch (outcomeOf(reply)) {
     case Outcome::kSwitched:
       framework_ = true;
       return true;
     case Outcome::kNoFramework:
+      qCInfo(logInputMethod) << "no input-method framework to switch:" << reply.errorName()
+                             << reply.errorMessage();
       return true;
     case Outcome::kRefused:
+      qCInfo(logInputMethod) << "the input-method framework refused mode" << mode << ':'
+                             << reply.errorName() << reply.errorMessage();
       return false;
   }
   return false;

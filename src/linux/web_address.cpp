@@ -22,6 +22,7 @@
 #include <new>
 #include <optional>
 
+#include "linux/logging.h"
 #include "toolkit/runtime_error.h"
 #include "text/cp932.h"
 
@@ -102,6 +103,8 @@ int takeError(const Gio& g, GError* error) {
     domain = RefusalDomain::kDBus;
   }
   const int number = errorNumberFor(domain, error->code);
+  qCInfo(logWebAddress, "the desktop refused the address (error %d): %s [domain %u, code %d]",
+         number, error->message, error->domain, error->code);
   g.error_free(error);
   return number;
 }
@@ -247,7 +250,10 @@ int errorNumberFor(RefusalDomain domain, int code) {
 
 LaunchOutcome launchWithDesktop(const DocumentRequest& request) {
   const Gio* loaded = gio();
-  if (loaded == nullptr) return {forms::error::kNoHandler};
+  if (loaded == nullptr) {
+    qCInfo(logWebAddress, "libgio could not be loaded: no handler for addresses");
+    return {forms::error::kNoHandler};
+  }
   const Gio& g = *loaded;
 
   GError* failure = nullptr;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "linux/program_path.h"
 #include "linux/x11_window_titles.h"
@@ -33,11 +34,23 @@ const char* displayName() {
   return wayland && *wayland ? wayland : x11 && *x11 ? x11 : "(none named)";
 }
 
-// Until the window is up, Qt's own messages are held back, and a fatal one
-// (no display server, no usable platform plugin) ends the run with one clear
-// line instead of a core dump.
-void startUpMessages(QtMsgType type, const QMessageLogContext&, const QString&) {
-  if (type != QtFatalMsg) return;
+QtMessageHandler g_defaultMessages = nullptr;
+
+// Whether the person asked for messages: logging rules of their own, or a
+// message of one of our categories (off unless the rules turn it on).
+bool messagesAskedFor(const QMessageLogContext& context) {
+  if (!qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) return true;
+  return context.category && std::string_view(context.category).starts_with("zorvane.");
+}
+
+// Until the window is up, Qt's own messages are held back unless they were
+// asked for, and a fatal one (no display server, no usable platform plugin)
+// ends the run with one clear line instead of a core dump.
+void startUpMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (messagesAskedFor(context) && g_defaultMessages) g_defaultMessages(type, context, message);
+    return;
+  }
   std::fprintf(stderr, "%s: cannot open a window: no connection to the display %s\n",
                g_programName.c_str(), displayName());
   std::fflush(stderr);
@@ -76,7 +89,7 @@ int runProgram(int argc, char** argv, const Program& program) {
                  g_programName.c_str());
     return 0;
   }
-  qInstallMessageHandler(startUpMessages);
+  g_defaultMessages = qInstallMessageHandler(startUpMessages);
   QApplication app(argc, argv);
   if (!screenCanShowTheForm()) return 0;
   desktop::keepX11WindowTitlesReadable();
