@@ -5,6 +5,11 @@
 #   scripts/dev.sh run    install what is missing, build, start zorvane
 #   scripts/dev.sh test   install what is missing, build, run all tests
 #   scripts/dev.sh deps   install what is missing for both, nothing else
+#   scripts/dev.sh fuzz [SECONDS]   run every fuzz target that long (default 60)
+#
+# "test" also builds the unit and widget tests with the address and
+# undefined-behaviour sanitizers (build/asan) and runs them, then runs each
+# fuzz target (build/fuzz) for a bounded number of inputs.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -27,8 +32,12 @@ test_packages=(
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus-bin
 )
 
+# The sanitizer and fuzzing builds: clang 16 and its runtimes (libFuzzer);
+# clang 14 lacks std::source_location.
+sanitizer_packages=(clang-16 libclang-rt-16-dev)
+
 usage() {
-  echo "usage: scripts/dev.sh run|test|deps" >&2
+  echo "usage: scripts/dev.sh run|test|deps|fuzz [SECONDS]" >&2
   exit 2
 }
 
@@ -52,6 +61,36 @@ configure_and_build() {
   (cd "$root" && cmake --preset "$1" >/dev/null && cmake --build --preset "$1" --parallel)
 }
 
+# Runs every fuzz target of build/fuzz for $1 seconds at once, then prints
+# each one's inputs and coverage; a failing target leaves its input in
+# build/fuzz/artifacts.
+run_fuzzers() {
+  local seconds=$1 dir="$root/build/fuzz" failed=0 passed=0 name pids=()
+  mkdir -p "$dir/artifacts" "$dir/logs"
+  local targets=(cp932_fuzzer text_operations_fuzzer composition_fuzzer prompt_field_fuzzer
+                 selection_offer_fuzzer)
+  for name in "${targets[@]}"; do
+    mkdir -p "$dir/fuzz/corpus/$name"
+    "$dir/fuzz/$name" -max_total_time="$seconds" -print_final_stats=1 \
+      -artifact_prefix="$dir/artifacts/$name-" \
+      "$dir/fuzz/corpus/$name" "$root/fuzz/corpus/$name" >"$dir/logs/$name.log" 2>&1 &
+    pids+=($!)
+  done
+  for i in "${!targets[@]}"; do
+    name=${targets[$i]}
+    if wait "${pids[$i]}"; then
+      passed=$((passed + 1))
+      echo "$name: $(grep -m1 -o 'number_of_executed_units: [0-9]*' "$dir/logs/$name.log" | cut -d' ' -f2) inputs," \
+        "$(grep -o 'cov: [0-9]* ft: [0-9]*' "$dir/logs/$name.log" | tail -1)"
+    else
+      failed=$((failed + 1))
+      echo "$name: FAILED (see $dir/logs/$name.log and $dir/artifacts)"
+    fi
+  done
+  echo "$passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
+}
+
 case "${1:-}" in
   run)
     install_missing "${run_packages[@]}"
@@ -59,11 +98,20 @@ case "${1:-}" in
     exec "$root/build/release/src/shell/zorvane"
     ;;
   test)
-    install_missing "${run_packages[@]}" "${test_packages[@]}"
+    install_missing "${run_packages[@]}" "${test_packages[@]}" "${sanitizer_packages[@]}"
     configure_and_build dev
     export LANG=C.UTF-8 LC_ALL=C.UTF-8
     (cd "$root" && ctest --preset dev --parallel "$(nproc)")
+    configure_and_build asan
+    (cd "$root" && ctest --preset asan --parallel "$(nproc)")
+    configure_and_build fuzz
+    (cd "$root" && ctest --preset fuzz --parallel "$(nproc)")
     ;;
-  deps) install_missing "${run_packages[@]}" "${test_packages[@]}" ;;
+  deps) install_missing "${run_packages[@]}" "${test_packages[@]}" "${sanitizer_packages[@]}" ;;
+  fuzz)
+    install_missing "${run_packages[@]}" "${sanitizer_packages[@]}"
+    configure_and_build fuzz
+    run_fuzzers "${2:-60}"
+    ;;
   *) usage ;;
 esac

@@ -214,10 +214,10 @@ std::optional<text::Text> runInputDialog(QWidget* owner, const text::Text& title
 }
 
 FieldEdit fitEdit(const QString& before, const QString& after, int cursor, std::size_t limit) {
-  FieldEdit edit{after, cursor, {}};
-  if (after == before) return edit;
   const qsizetype n = after.size(), m = before.size();
   const qsizetype at = std::clamp<qsizetype>(cursor, 0, n);
+  FieldEdit edit{after, static_cast<int>(at), {}};
+  if (after == before) return edit;
 
   // What the change left alone: a head and a tail common to both texts. The
   // tail is what follows the cursor when that is unchanged, since the cursor
