@@ -23,7 +23,7 @@ namespace {
 // A field's text: one of the values the program gives it, or any bytes.
 Text field(FuzzedDataProvider& in) {
   static constexpr std::string_view kUsual[] = {
-      "", "on", "no", "3", "-1", "#FF8000", " DIRECTION=\"right\"", " SCROLLDELAY=\"10\"",
+      "",        "on",  "no", "3", "-1", "#FF8000", " DIRECTION=\"right\"", " SCROLLDELAY=\"10\"",
       "http://", "<B>", "\"", "ON"};
   if (in.ConsumeBool()) return Text::fromBytes(std::string(in.PickValueInArray(kUsual)));
   return Text::fromBytes(in.ConsumeRandomLengthString(64));
@@ -31,11 +31,10 @@ Text field(FuzzedDataProvider& in) {
 
 // Takes `open` off the front and `close` off the back of `rest`, which must
 // have them.
-void peel(std::string_view& rest, std::string_view open, std::string_view close,
-          const char* what) {
-  check(rest.size() >= open.size() + close.size() && rest.starts_with(open) &&
-            rest.ends_with(close),
-        what);
+void peel(std::string_view& rest, std::string_view open, std::string_view close, const char* what) {
+  check(
+      rest.size() >= open.size() + close.size() && rest.starts_with(open) && rest.ends_with(close),
+      what);
   rest.remove_prefix(open.size());
   rest.remove_suffix(close.size());
 }
@@ -46,9 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider in(data, size);
   tagbuilder::TagSettings tag;
   tag.TAG_MODE = in.ConsumeBool() ? in.ConsumeIntegralInRange(0, 3) : in.ConsumeIntegral<int>();
-  for (Text* f : {&tag.TAG_TEXT, &tag.LINK_TEXT, &tag.FONT_SIZE, &tag.FONT_COLOR,
-                  &tag.MARQUEE_ATTR, &tag.SPEED_ATTR, &tag.CENTER_FLAG, &tag.SHRINK_FLAG,
-                  &tag.BREAK_FLAG}) {
+  for (Text* f : {&tag.TAG_TEXT, &tag.LINK_TEXT, &tag.FONT_SIZE, &tag.FONT_COLOR, &tag.MARQUEE_ATTR,
+                  &tag.SPEED_ATTR, &tag.CENTER_FLAG, &tag.SHRINK_FLAG, &tag.BREAK_FLAG}) {
     *f = field(in);
   }
   std::array<int, 4> checks{};
@@ -62,8 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (tag.BREAK_FLAG == "on") peel(rest, "", "<BR>", "<BR> last");
   if (tag.CENTER_FLAG == "on") peel(rest, "<CENTER>", "</CENTER>", "CENTER around");
   if (!(tag.MARQUEE_ATTR == "no")) {
-    const std::string open =
-        "<MARQUEE" + tag.MARQUEE_ATTR.bytes() + tag.SPEED_ATTR.bytes() + ">";
+    const std::string open = "<MARQUEE" + tag.MARQUEE_ATTR.bytes() + tag.SPEED_ATTR.bytes() + ">";
     peel(rest, open, "</MARQUEE>", "MARQUEE inside CENTER");
   }
   const bool image = tag.TAG_MODE == tagbuilder::kImageMode;
@@ -78,17 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string core;
   const std::string& url = tag.TAG_TEXT.bytes();
   if (image) {
-    core = tag.SHRINK_FLAG == "on"
-               ? "<A HREF=\"" + url + "\"><IMG SRC=\"" + url +
-                     "\" WIDTH=\"200\" HEIGHT=\"150\" BORDER=\"0\"></A>"
-               : "<IMG SRC=\"" + url + "\">";
+    core = tag.SHRINK_FLAG == "on" ? "<A HREF=\"" + url + "\"><IMG SRC=\"" + url +
+                                         "\" WIDTH=\"200\" HEIGHT=\"150\" BORDER=\"0\"></A>"
+                                   : "<IMG SRC=\"" + url + "\">";
   } else {
-    const std::string font = "<FONT SIZE=\"" + tag.FONT_SIZE.bytes() + "\" COLOR=\"" +
-                             tag.FONT_COLOR.bytes() + "\">";
-    core = tag.TAG_MODE == tagbuilder::kLinkMode
-               ? "<A HREF=\"" + url + "\" TARGET=\"_blank\">" + font + tag.LINK_TEXT.bytes() +
-                     "</FONT></A>"
-               : font + url + "</FONT>";
+    const std::string font =
+        "<FONT SIZE=\"" + tag.FONT_SIZE.bytes() + "\" COLOR=\"" + tag.FONT_COLOR.bytes() + "\">";
+    core = tag.TAG_MODE == tagbuilder::kLinkMode ? "<A HREF=\"" + url + "\" TARGET=\"_blank\">" +
+                                                       font + tag.LINK_TEXT.bytes() + "</FONT></A>"
+                                                 : font + url + "</FONT>";
   }
   check(rest == core, "the content, its texts as they are, inside the wrappers");
   return 0;

@@ -53,8 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString inserted = insertion(in);
     const QString after = field.left(at) + inserted + field.mid(at + cut);
     // Usually the cursor ends the insertion; anywhere at all now and then.
-    const int cursor = in.ConsumeBool() ? static_cast<int>(at + inserted.size())
-                                        : in.ConsumeIntegralInRange(-2, static_cast<int>(after.size()) + 2);
+    const int cursor = in.ConsumeBool()
+                           ? static_cast<int>(at + inserted.size())
+                           : in.ConsumeIntegralInRange(-2, static_cast<int>(after.size()) + 2);
     const forms::FieldEdit edit = forms::fitEdit(field, after, cursor);
 
     const std::optional<text::Text> answer = forms::textOf(edit.text);
@@ -64,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (edit.hint.isEmpty()) {
       check(edit.text == withoutLineBreaks(edit.text) &&
                 withoutLineBreaks(after).size() == edit.text.size() &&
-                std::equal(edit.text.begin(), edit.text.end(),
-                           withoutLineBreaks(after).begin()),
+                std::equal(edit.text.begin(), edit.text.end(), withoutLineBreaks(after).begin()),
             "without a hint nothing but line breaks is left out");
     }
     field = edit.text;

@@ -117,16 +117,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 wordsOf(value->bytes()) == targets,
             "TARGETS lists the targets");
     } else if (target == a.timestamp) {
-      check(value && value->type == a.integer && wordsOf(value->bytes()) ==
-                                                      std::vector<std::uint32_t>{owned},
+      check(value && value->type == a.integer &&
+                wordsOf(value->bytes()) == std::vector<std::uint32_t>{owned},
             "TIMESTAMP is the time of ownership");
     } else {
       check(!value, "any other target is refused");
     }
     if (value) checkPieces(*value, in.ConsumeIntegralInRange<std::size_t>(0, 600));
   }
-  const bool offersString =
-      std::find(targets.begin(), targets.end(), a.string) != targets.end();
+  const bool offersString = std::find(targets.begin(), targets.end(), a.string) != targets.end();
   check(offersString == latin1.has_value(), "STRING listed only when it is given");
   return 0;
 }

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   long want = 0;
   if (end > i) {
     want = parsed.ec == std::errc::result_out_of_range ? (negative ? LONG_MIN : LONG_MAX)
-                                                         : (negative ? -magnitude : magnitude);
+                                                       : (negative ? -magnitude : magnitude);
   }
   check(text::decimalValue(t) == want, "the decimal value");
 
