@@ -5,7 +5,8 @@
 Groups:
   Screen  on an 8-bit (colour-palette) screen, where Qt cannot paint, the run
           ends at once with status 0 and one line naming the screen's depth;
-          no window is shown.
+          no window is shown. Without a display, or with one that cannot be
+          reached, likewise one line each.
   Locale  under LANG=C the title of the window and of the prompt is right in
           WM_NAME (COMPOUND_TEXT), as in _NET_WM_NAME, for tools that read
           WM_NAME.
@@ -16,7 +17,9 @@ Exit status 77 when the tools are missing (skipped).
 from __future__ import annotations
 
 import argparse
+import os
 import shutil
+import subprocess
 import sys
 import unittest
 from pathlib import Path
@@ -37,6 +40,20 @@ class ScreenTest(unittest.TestCase):
             self.assertIn(f"zorvane: cannot open a window: the display {desk.display} shows "
                           "8-bit colour; at least 15-bit colour is needed", prog.output_tail())
             self.assertEqual(desk.windows(TITLE), [])
+
+    def test_no_display_or_one_out_of_reach(self):
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        cases = [({}, "zorvane: no display to show the window on "
+                      "(DISPLAY and WAYLAND_DISPLAY are unset)"),
+                 ({"DISPLAY": ":999", "QT_QPA_PLATFORM": "xcb"},
+                  "zorvane: cannot open a window: no connection to the display :999")]
+        for extra, line in cases:
+            with self.subTest(extra):
+                run = subprocess.run([str(PROGRAM)], env={**env, **extra}, capture_output=True,
+                                     text=True, timeout=60)
+                self.assertEqual(run.returncode, 0)
+                self.assertEqual(run.stderr.strip().splitlines()[-1:], [line], run.stderr)
 
 
 class LocaleTest(unittest.TestCase):
