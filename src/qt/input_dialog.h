@@ -47,7 +47,7 @@ std::optional<text::Text> runInputDialog(QWidget* owner, const text::Text& title
 struct FieldEdit {
   QString text;
   int cursor = 0;
-  QString hint;  // empty when everything inserted was kept
+  QString hint;  // empty when all that was inserted was kept (a paste's line breaks aside)
 };
 
 // Fits the change from `before` to `after` (with the cursor at `cursor`
