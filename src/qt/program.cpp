@@ -54,7 +54,7 @@ void startUpMessages(QtMsgType type, const QMessageLogContext& context, const QS
   std::fprintf(stderr, "%s: cannot open a window: no connection to the display %s\n",
                g_programName.c_str(), displayName());
   std::fflush(stderr);
-  ::_exit(0);
+  ::_exit(kNoWindowStatus);
 }
 
 // Qt paints widgets only on screens of 15 bits a pixel or more (true
@@ -87,7 +87,7 @@ int runProgram(int argc, char** argv, const Program& program) {
   if (!haveDisplay()) {
     std::fprintf(stderr, "%s: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n",
                  g_programName.c_str());
-    return 0;
+    return kNoWindowStatus;
   }
   g_defaultMessages = qInstallMessageHandler(startUpMessages);
   QApplication app(argc, argv);
@@ -106,7 +106,7 @@ int runProgram(int argc, char** argv, const Program& program) {
   if (!toolkit.openMainForm(program.mainForm, program.procedures(toolkit))) {
     showMessage(nullptr, QString::fromStdString(g_programName + ".EXE"),
                 QStringLiteral("ウィンドウをオープンできません"), buttons::kOk, icons::kError);
-    return 0;
+    return kNoWindowStatus;
   }
   toolkit.showMainForm();
   qInstallMessageHandler(nullptr);

@@ -9,6 +9,7 @@
 #include <exception>
 #include <new>
 
+#include "qt/destroyed_window_watch.h"
 #include "qt/form_window.h"
 #include "toolkit/names.h"
 #include "qt/input_dialog.h"
@@ -86,6 +87,13 @@ bool QtToolkit::openMainForm(const FormDescription& description, ProcedureTable 
 void QtToolkit::showMainForm() {
   form_->show();
   form_->setFocus(Qt::OtherFocusReason);
+  // The main form is gone also when another program destroys its window;
+  // the run then ends at once, whether it waits for events or sits in a
+  // procedure's dialog.
+  destroyedWatch_ = std::make_unique<DestroyedWindowWatch>(form_->winId(), [this] {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [this] { endRun(exitStatus_); }, Qt::QueuedConnection);
+  });
 }
 
 void QtToolkit::raiseEvent(std::size_t control, EventKind kind) {
@@ -94,7 +102,13 @@ void QtToolkit::raiseEvent(std::size_t control, EventKind kind) {
   queue_.push(PendingEvent{mainFormRef(), control, kind});
 }
 
-bool QtToolkit::mainFormExists() const { return form_ && !form_->closedByUser(); }
+bool QtToolkit::mainFormExists() const {
+  return form_ && !form_->closedByUser() && !mainWindowDestroyed();
+}
+
+bool QtToolkit::mainWindowDestroyed() const {
+  return destroyedWatch_ && destroyedWatch_->destroyed();
+}
 
 void QtToolkit::run(const std::function<void()>& startUp) {
   try {
@@ -174,7 +188,7 @@ void QtToolkit::endRun(int status) {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (w != form_.get() && w->isVisible()) w->hide();
   }
-  if (form_) form_->hide();
+  if (form_ && !mainWindowDestroyed()) form_->hide();
   clipboard_.serveUntilReplaced();
   exitProcess_(status);
   std::abort();  // exitProcess_ never returns

@@ -19,6 +19,7 @@ class QWidget;
 
 namespace forms {
 
+class DestroyedWindowWatch;
 class FormWindow;
 
 class QtToolkit final : public Toolkit {
@@ -76,6 +77,7 @@ class QtToolkit final : public Toolkit {
   std::size_t findByName(FormRef form, const Text& name, Where where) const;
   QWidget* dialogOwner() const;
   bool mainFormExists() const;
+  bool mainWindowDestroyed() const;
   void raiseEvent(std::size_t control, EventKind kind);
   void deliver(const PendingEvent& event);
   [[noreturn]] void reportRuntimeError(const RuntimeError& error);
@@ -85,6 +87,7 @@ class QtToolkit final : public Toolkit {
 
   std::string programName_;
   std::unique_ptr<FormWindow> form_;
+  std::unique_ptr<DestroyedWindowWatch> destroyedWatch_;
   ProcedureTable procedures_;
   std::vector<Bindings> bindings_;
   EventQueue queue_;

@@ -18,6 +18,12 @@ Groups:
             title; closing it ends the process with status 70.
   Keyboard  Tab goes to BUTTON1 first and Enter on it starts the text mode
             (its prompt opens).
+  Destroyed another X client destroys the main window (xdotool windowclose),
+            while the run waits and while a prompt is open: the run ends
+            with status 0.
+  Arguments --help and --version print to standard output and end with 0
+            (no desktop needed); any other argument is ignored and the
+            window opens; with no display at all the run ends with 1.
 
 Exit status 77 when the tools are missing (skipped).
 """
@@ -25,6 +31,7 @@ Exit status 77 when the tools are missing (skipped).
 from __future__ import annotations
 
 import argparse
+import os
 import shutil
 import subprocess
 import sys
@@ -147,6 +154,42 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(self.desk.windows("変換前文字列入力", pid=prog.pid), [])
         self.desk.key(window, "Tab", "Return")
         self.desk.wait_window("変換前文字列入力", pid=prog.pid)
+        prog.kill()
+
+    def test_Destroyed(self):
+        for with_prompt in (False, True):
+            with self.subTest(with_prompt=with_prompt):
+                prog, window = self.start()
+                if with_prompt:
+                    self.desk.key(window, "Tab", "Return")  # BUTTON1: the text prompt
+                    self.desk.wait_window("変換前文字列入力", pid=prog.pid)
+                subprocess.run(["xdotool", "windowclose", str(window)], env=self.desk.env(),
+                               check=True, timeout=15)
+                self.assertEqual(prog.wait(timeout=15), 0, prog.output_tail())
+
+    def test_Arguments(self):
+        def alone(*args: str, env: dict = None) -> subprocess.CompletedProcess:
+            return subprocess.run([str(PROGRAM), *args], capture_output=True, timeout=30,
+                                  env=env, stdin=subprocess.DEVNULL)
+        no_display = {k: v for k, v in os.environ.items()
+                      if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        for args in (["--help"], ["--version", "--help"], ["-x", "--help"]):
+            with self.subTest(args=args):
+                run = alone(*args, env=no_display)
+                self.assertEqual(run.returncode, 0)
+                self.assertTrue(run.stdout.startswith(b"Usage: zorvane\n"), run.stdout)
+                self.assertEqual(run.stderr, b"")
+        run = alone("--version", env=no_display)
+        self.assertEqual(run.returncode, 0)
+        self.assertRegex(run.stdout, rb"^zorvane [0-9]+\.[0-9]+\.[0-9]+\n$")
+        run = alone("-x", env=no_display)
+        self.assertEqual(run.returncode, 1, "no display is a failure")
+        self.assertEqual(run.stdout, b"")
+        self.assertIn(b"no display", run.stderr)
+        # Anything else is ignored: the window opens as without arguments.
+        prog = self.desk.run([str(PROGRAM), "-h", "--verbose", "file.txt"])
+        self.desk.wait_window(TITLE, pid=prog.pid)
+        self.assertIsNone(prog.poll())
         prog.kill()
 
 
