@@ -91,7 +91,7 @@ int runProgram(int argc, char** argv, const Program& program) {
   }
   g_defaultMessages = qInstallMessageHandler(startUpMessages);
   QApplication app(argc, argv);
-  if (!screenCanShowTheForm()) return 0;
+  if (!screenCanShowTheForm()) return kNoWindowStatus;
   desktop::keepX11WindowTitlesReadable();
   if (!program.desktopFileName.empty()) {
     QGuiApplication::setDesktopFileName(QString::fromUtf8(

@@ -4,7 +4,8 @@
 
 Groups:
   Screen  on an 8-bit (colour-palette) screen, where Qt cannot paint, the run
-          ends at once with status 0 and one line naming the screen's depth;
+          ends at once with status 1 (no window) and one line naming the
+          screen's depth;
           no window is shown. Without a display, or with one that cannot be
           reached, likewise one line each.
   Locale  under LANG=C the title of the window and of the prompt is right in
@@ -29,6 +30,7 @@ from desktop import Desktop, run_groups, wait_until  # noqa: E402
 
 TITLE = "Zorvane編集ツール　Ver1.04"
 PROMPT_TITLE = "変換前文字列入力"
+NO_WINDOW = 1  # the exit status when no window can be shown
 PROGRAM: Path
 
 
@@ -36,7 +38,7 @@ class ScreenTest(unittest.TestCase):
     def test_eight_bit_screen_is_refused_at_start(self):
         with Desktop(screen="1280x1024x8", window_manager=False) as desk:
             prog = desk.run([str(PROGRAM)])
-            self.assertEqual(prog.wait(timeout=60), 0, prog.output_tail())
+            self.assertEqual(prog.wait(timeout=60), NO_WINDOW, prog.output_tail())
             self.assertIn(f"zorvane: cannot open a window: the display {desk.display} shows "
                           "8-bit colour; at least 15-bit colour is needed", prog.output_tail())
             self.assertEqual(desk.windows(TITLE), [])
@@ -52,7 +54,7 @@ class ScreenTest(unittest.TestCase):
             with self.subTest(extra):
                 run = subprocess.run([str(PROGRAM)], env={**env, **extra}, capture_output=True,
                                      text=True, timeout=60)
-                self.assertEqual(run.returncode, 0)
+                self.assertEqual(run.returncode, NO_WINDOW)
                 self.assertEqual(run.stderr.strip().splitlines()[-1:], [line], run.stderr)
 
 
