@@ -37,6 +37,7 @@ test_packages=(
   parcellite sway wtype wl-clipboard
   libxcb-damage0-dev libxcb-xtest0-dev qt6-gtk-platformtheme
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus-bin
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 # The sanitizer and fuzzing runs of `test` and `fuzz`: clang 16 and its
 # runtimes (libFuzzer); clang 14 lacks std::source_location.
@@ -59,8 +60,8 @@ Qt 6 >= 6.4 development files (Core, Gui, Widgets, DBus, Test; the Wayland \
 platform plugin), libxcb, GLib/GIO, the IPA Gothic and IPA Mincho fonts; \
 for the tests also GoogleTest, Google Benchmark, Xvfb, xauth, openbox, xclip, \
 xdotool, xprop/xwininfo, ImageMagick, Python 3, dbus-daemon, \
-desktop-file-utils, appstreamcli, sway, wtype, wl-clipboard, fcitx5 with \
-mozc and its Qt 6 frontend"
+desktop-file-utils, appstreamcli, lintian, sway, wtype, wl-clipboard, fcitx5 \
+with mozc and its Qt 6 frontend"
 
 # ---------------------------------------------------------------------------
 # Output and logs.
@@ -70,7 +71,7 @@ die() { printf 'dev.sh: %s\n' "$*" >&2; exit 1; }
 
 logs=${TMPDIR:-/tmp}/zorvane-dev-$(id -u)
 mkdir -m 700 "$logs" 2>/dev/null || true
-[ -d "$logs" ] && [ -O "$logs" ] || logs=$(mktemp -d "${TMPDIR:-/tmp}/zorvane-dev.XXXXXX")
+[ ! -L "$logs" ] && [ -d "$logs" ] && [ -O "$logs" ] || logs=$(mktemp -d "${TMPDIR:-/tmp}/zorvane-dev.XXXXXX")
 
 # quietly <log name> <command...>: the command's output goes to the log; on
 # failure the log is shown in full.
@@ -111,7 +112,7 @@ check_build_dir() {
   local foreign
   foreign=$(find "$dir" ! -user "$user" -print -quit 2>/dev/null || true)
   if [ -n "$foreign" ]; then
-    die "$dir holds files that $user does not own (e.g. $foreign), left by a run as another user or root. Remove the build directory once with: sudo rm -rf '$dir'"
+    die "$dir holds files that $user does not own (e.g. $foreign), left by a run as another user or root. Remove the build directory once, as root: sudo rm -rf '$dir'"
   fi
 }
 
@@ -122,7 +123,9 @@ have_apt() { command -v apt-get >/dev/null && command -v dpkg-query >/dev/null; 
 
 # Prints which of the packages are not installed.
 missing_packages() {
-  dpkg-query -W -f='${Package} ${db:Status-Status}\n' "$@" 2>/dev/null |
+  # dpkg-query fails when it has never heard of one of them; what it knows
+  # is still listed.
+  { dpkg-query -W -f='${Package} ${db:Status-Status}\n' "$@" 2>/dev/null || true; } |
     awk '$2 == "installed" {print $1}' | sort -u >"$logs/installed.txt"
   local p
   for p in "$@"; do grep -qxF "$p" "$logs/installed.txt" || echo "$p"; done
@@ -132,13 +135,17 @@ missing_packages() {
 # missing and ends the script.
 as_root=()
 become_root() {
-  local reason
+  local reason how
   if [ "$(id -u)" -eq 0 ]; then
     as_root=()
     return 0
   fi
+  how="Someone who may use sudo can install them once with:
+    sudo $root/scripts/dev.sh deps"
   if ! command -v sudo >/dev/null; then
     reason="sudo is not installed"
+    how="Install them once in a root shell (su -) with:
+    $root/scripts/dev.sh deps"
   elif sudo -n true 2>/dev/null; then
     as_root=(sudo)
     return 0
@@ -155,11 +162,10 @@ become_root() {
   cat >&2 <<EOF
 dev.sh: these Debian packages are missing: $*
 Installing them needs root, and $reason.
-Have them installed once, by someone who can use sudo:
-    sudo $root/scripts/dev.sh deps
-or in a root shell (su -):
-    apt-get install --no-install-recommends $*
-then run this command again.
+$how
+(it installs what every command of dev.sh needs and builds nothing), or by hand:
+    apt-get update && apt-get install --no-install-recommends $*
+Then run this command again.
 EOF
   exit 1
 }
@@ -179,7 +185,9 @@ install_missing() {
   for file in "${no_autostart[@]}"; do
     "${as_root[@]}" dpkg-divert --quiet --local --rename --divert "$file.zorvane-tests-off" --add "$file"
   done
-  say "Installing ${#missing[@]} Debian packages (log: $logs/apt.log): ${missing[*]}"
+  local noun=packages
+  [ ${#missing[@]} -eq 1 ] && noun=package
+  say "Installing ${#missing[@]} Debian $noun (log: $logs/apt.log): ${missing[*]}"
   {
     "${apt[@]}" update -q && "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"
   } >"$logs/apt.log" 2>&1 || {
@@ -198,7 +206,7 @@ no_apt_notice() {
   say "Without this script: cmake --preset dev && cmake --build --preset dev && ctest --preset dev"
   local tool lacking=()
   for tool in cmake ninja c++; do command -v "$tool" >/dev/null || lacking+=("$tool"); done
-  [ ${#lacking[@]} -eq 0 ] || die "not found: ${lacking[*]}; install them with the system's package manager"
+  [ ${#lacking[@]} -eq 0 ] || die "not found: ${lacking[*]}; install it with the system's package manager"
 }
 
 # ---------------------------------------------------------------------------
@@ -231,7 +239,9 @@ build() {
 }
 
 # ---------------------------------------------------------------------------
-# Subcommands.
+# Subcommands. To add one: a "#: <name>  <what it does>" line for the usage
+# message, then cmd_<name>; the packages only it needs go into a list of its
+# own next to the lists above, installed with install_missing.
 
 #: run      install what building needs, build, start zorvane
 cmd_run() {
@@ -306,6 +316,7 @@ cmd_fuzz() {
 
 #: package  build the Debian package build/release/zorvane_<version>_<arch>.deb
 cmd_package() {
+  have_apt || die "the package is a Debian package: build it on Debian (cpack needs dpkg-dev)"
   install_missing "${run_packages[@]}" "${package_packages[@]}"
   build release
   say "Packaging (log: $logs/cpack.log)"

@@ -81,6 +81,9 @@ bool QtToolkit::openMainForm(const FormDescription& description, ProcedureTable 
   form_ = std::make_unique<FormWindow>(
       description, [this](std::size_t control, EventKind kind) { raiseEvent(control, kind); });
   form_->setOnBreak([this] { breakRequested_ = true; });
+  form_->setServes([this](std::size_t control, EventKind kind) {
+    return bindings_[control].procedureFor(kind, procedures_).has_value();
+  });
   return true;
 }
 
@@ -146,6 +149,7 @@ void QtToolkit::deliver(const PendingEvent& event) {
   const auto name = bindings_[event.control].procedureFor(event.kind, procedures_);
   if (!name) return;
   const Procedure& procedure = procedures_.find(*name)->second;
+  prompts_.forget();
   try {
     procedure(event.form);
   } catch (const RuntimeError& e) {
@@ -259,12 +263,15 @@ Text QtToolkit::InputText(FormRef form, const Text& title, const Text& prompt,
   for (const Text* t : {&title, &prompt, &initial}) {
     if (!fitsPromptLimit(*t)) raise(error::kInvalidArgument, where);
   }
-  auto answer = runInputDialog(dialogOwner(), title, prompt, initial, inputMethod_);
+  auto answer = runInputDialog(dialogOwner(), title, prompt, initial, inputMethod_,
+                               prompts_.hintFor(title, prompt, initial));
+  prompts_.closed(title, prompt, initial, answer);
   return answer ? *answer : cancelMarker();
 }
 
 int QtToolkit::PickColor(FormRef form, std::uint32_t& colour, Where where) {
   resolveForm(form, where);
+  prompts_.forget();
   const ColorChooser::Result result = colorChooser_.pick(dialogOwner());
   if (result.failed) raise(error::kOperationFailed, where);
   if (!result.colour) return 0;
@@ -281,6 +288,7 @@ void QtToolkit::SetImeMode(FormRef form, int mode, Where where) {
 int QtToolkit::ShowMessage(FormRef form, const Text& caption, const Text& message,
                            int buttonsCode, int iconCode, Where where) {
   resolveForm(form, where);
+  prompts_.forget();
   const int result = showMessage(dialogOwner(), shown(caption, where), shown(message, where),
                                  buttonsCode, iconCode);
   if (result < 0) raise(error::kInvalidArgument, where);

@@ -9,6 +9,7 @@
 
 #include "linux/clipboard.h"
 #include "qt/color_chooser.h"
+#include "qt/prompt_again.h"
 #include "toolkit/event_queue.h"
 #include "toolkit/form_description.h"
 #include "linux/input_method.h"
@@ -95,6 +96,7 @@ class QtToolkit final : public Toolkit {
   int exitStatus_ = 0;
   desktop::Clipboard clipboard_;
   ColorChooser colorChooser_;
+  PromptHistory prompts_;
   desktop::InputMethodControl inputMethod_;
   std::function<void(int)> exitProcess_;
 };
