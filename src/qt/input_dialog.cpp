@@ -110,6 +110,14 @@ class FieldValidator final : public QValidator {
     return Acceptable;
   }
 
+  // A message for the hint line from the start (why the prompt opened
+  // again); it stays like a refusal.
+  void announce(const QString& text) {
+    if (text.isEmpty()) return;
+    hint_.refused(text, RefusalHint::Clock::now());
+    hintLine_->setText(hint_.text());
+  }
+
  private:
   mutable QString accepted_;
   mutable RefusalHint hint_;
@@ -172,10 +180,11 @@ std::optional<text::Text> run(QWidget* owner, const text::Text& title, const tex
   // dialog keeps its size.
   hint->setMinimumHeight(hint->fontMetrics().height());
 
-  field->setValidator(new FieldValidator(hint, field));
+  auto* validator = new FieldValidator(hint, field);
+  field->setValidator(validator);
   field->setText(fromText(initial));
   field->selectAll();
-  hint->setText(openingHint);
+  validator->announce(openingHint);
   field->setAccessibleDescription(openingHint);
 
   auto* buttons = new QDialogButtonBox(&dialog);
