@@ -39,6 +39,9 @@ test_packages=(
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus-bin
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
+# The sanitizer and fuzzing runs of `test` and `fuzz`: clang 16 and its
+# runtimes (libFuzzer); clang 14 lacks std::source_location.
+sanitizer_packages=(clang-16 libclang-rt-16-dev)
 # What `package` needs on top of building: cpack's DEB generator uses file
 # and dpkg-shlibdeps (dpkg-dev).
 package_packages=(dpkg-dev file)
@@ -57,8 +60,8 @@ Qt 6 >= 6.4 development files (Core, Gui, Widgets, DBus, Test; the Wayland \
 platform plugin), libxcb, GLib/GIO, the IPA Gothic and IPA Mincho fonts; \
 for the tests also GoogleTest, Google Benchmark, Xvfb, xauth, openbox, xclip, \
 xdotool, xprop/xwininfo, ImageMagick, Python 3, dbus-daemon, \
-desktop-file-utils, appstreamcli, sway, wtype, wl-clipboard, fcitx5 with \
-mozc and its Qt 6 frontend"
+desktop-file-utils, appstreamcli, lintian, sway, wtype, wl-clipboard, fcitx5 \
+with mozc and its Qt 6 frontend"
 
 # ---------------------------------------------------------------------------
 # Output and logs.
@@ -68,7 +71,7 @@ die() { printf 'dev.sh: %s\n' "$*" >&2; exit 1; }
 
 logs=${TMPDIR:-/tmp}/zorvane-dev-$(id -u)
 mkdir -m 700 "$logs" 2>/dev/null || true
-[ -d "$logs" ] && [ -O "$logs" ] || logs=$(mktemp -d "${TMPDIR:-/tmp}/zorvane-dev.XXXXXX")
+[ ! -L "$logs" ] && [ -d "$logs" ] && [ -O "$logs" ] || logs=$(mktemp -d "${TMPDIR:-/tmp}/zorvane-dev.XXXXXX")
 
 # quietly <log name> <command...>: the command's output goes to the log; on
 # failure the log is shown in full.
@@ -109,7 +112,7 @@ check_build_dir() {
   local foreign
   foreign=$(find "$dir" ! -user "$user" -print -quit 2>/dev/null || true)
   if [ -n "$foreign" ]; then
-    die "$dir holds files that $user does not own (e.g. $foreign), left by a run as another user or root. Remove the build directory once with: sudo rm -rf '$dir'"
+    die "$dir holds files that $user does not own (e.g. $foreign), left by a run as another user or root. Remove the build directory once, as root: sudo rm -rf '$dir'"
   fi
 }
 
@@ -120,7 +123,9 @@ have_apt() { command -v apt-get >/dev/null && command -v dpkg-query >/dev/null; 
 
 # Prints which of the packages are not installed.
 missing_packages() {
-  dpkg-query -W -f='${Package} ${db:Status-Status}\n' "$@" 2>/dev/null |
+  # dpkg-query fails when it has never heard of one of them; what it knows
+  # is still listed.
+  { dpkg-query -W -f='${Package} ${db:Status-Status}\n' "$@" 2>/dev/null || true; } |
     awk '$2 == "installed" {print $1}' | sort -u >"$logs/installed.txt"
   local p
   for p in "$@"; do grep -qxF "$p" "$logs/installed.txt" || echo "$p"; done
@@ -130,13 +135,17 @@ missing_packages() {
 # missing and ends the script.
 as_root=()
 become_root() {
-  local reason
+  local reason how
   if [ "$(id -u)" -eq 0 ]; then
     as_root=()
     return 0
   fi
+  how="Someone who may use sudo can install them once with:
+    sudo $root/scripts/dev.sh deps"
   if ! command -v sudo >/dev/null; then
     reason="sudo is not installed"
+    how="Install them once in a root shell (su -) with:
+    $root/scripts/dev.sh deps"
   elif sudo -n true 2>/dev/null; then
     as_root=(sudo)
     return 0
@@ -153,11 +162,10 @@ become_root() {
   cat >&2 <<EOF
 dev.sh: these Debian packages are missing: $*
 Installing them needs root, and $reason.
-Have them installed once, by someone who can use sudo:
-    sudo $root/scripts/dev.sh deps
-or in a root shell (su -):
-    apt-get install --no-install-recommends $*
-then run this command again.
+$how
+(it installs what every command of dev.sh needs and builds nothing), or by hand:
+    apt-get update && apt-get install --no-install-recommends $*
+Then run this command again.
 EOF
   exit 1
 }
@@ -177,7 +185,9 @@ install_missing() {
   for file in "${no_autostart[@]}"; do
     "${as_root[@]}" dpkg-divert --quiet --local --rename --divert "$file.zorvane-tests-off" --add "$file"
   done
-  say "Installing ${#missing[@]} Debian packages (log: $logs/apt.log): ${missing[*]}"
+  local noun=packages
+  [ ${#missing[@]} -eq 1 ] && noun=package
+  say "Installing ${#missing[@]} Debian $noun (log: $logs/apt.log): ${missing[*]}"
   {
     "${apt[@]}" update -q && "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"
   } >"$logs/apt.log" 2>&1 || {
@@ -196,7 +206,7 @@ no_apt_notice() {
   say "Without this script: cmake --preset dev && cmake --build --preset dev && ctest --preset dev"
   local tool lacking=()
   for tool in cmake ninja c++; do command -v "$tool" >/dev/null || lacking+=("$tool"); done
-  [ ${#lacking[@]} -eq 0 ] || die "not found: ${lacking[*]}; install them with the system's package manager"
+  [ ${#lacking[@]} -eq 0 ] || die "not found: ${lacking[*]}; install it with the system's package manager"
 }
 
 # ---------------------------------------------------------------------------
@@ -222,13 +232,16 @@ build() {
   say "Building build/$1 (log: $logs/build-$1.log)"
   quietly "configure-$1" as_owner cmake -S "$root" --preset "$1"
   local status=0
-  as_owner cmake --build "$root/build/$1" --parallel 2>&1 | tee "$logs/build-$1.log" |
+  # The build preset: its targets, and the environment its tests run in.
+  (cd "$root" && as_owner cmake --build --preset "$1" --parallel) 2>&1 | tee "$logs/build-$1.log" |
     { grep -vE '^(\[[0-9]+/[0-9]+\] |ninja: no work to do)' || true; } || status=$?
   [ $status -eq 0 ] || die "the build failed (log: $logs/build-$1.log)"
 }
 
 # ---------------------------------------------------------------------------
-# Subcommands.
+# Subcommands. To add one: a "#: <name>  <what it does>" line for the usage
+# message, then cmd_<name>; the packages only it needs go into a list of its
+# own next to the lists above, installed with install_missing.
 
 #: run      install what building needs, build, start zorvane
 cmd_run() {
@@ -242,23 +255,68 @@ cmd_run() {
   exec "$program"
 }
 
-#: test     install what the tests need, build, run every test (CI runs this)
-cmd_test() {
-  install_missing "${run_packages[@]}" "${test_packages[@]}"
-  build dev
-  export LANG=C.UTF-8 LC_ALL=C.UTF-8
-  local log=$logs/ctest.log status=0
-  say "Testing (every result: $log)"
-  # Passed tests are left out here; everything else, the failures' output
-  # and CTest's summary are shown.
-  (cd "$root" && as_owner ctest --preset dev --parallel "$(nproc)") 2>&1 | tee "$log" |
+# Runs one test preset; passed tests are left out of what is shown,
+# everything else, the failures' output and CTest's summary are shown.
+run_tests() {
+  local log=$logs/ctest-$1.log status=0
+  say "Testing $1 (every result: $log)"
+  (cd "$root" && as_owner ctest --preset "$1" --parallel "$(nproc)") 2>&1 | tee "$log" |
     { grep -vE '^ *([0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec|Start +[0-9]+: .*)$' || true; } ||
     status=$?
   return $status
 }
 
+#: test     install what the tests need, build, run every test (CI runs this)
+#           then the unit and widget tests under the sanitizers (build/asan)
+#           and each fuzz target for a bounded number of inputs (build/fuzz)
+cmd_test() {
+  install_missing "${run_packages[@]}" "${test_packages[@]}" "${sanitizer_packages[@]}"
+  build dev
+  export LANG=C.UTF-8 LC_ALL=C.UTF-8
+  run_tests dev
+  build asan
+  run_tests asan
+  build fuzz
+  run_tests fuzz
+}
+
+#: fuzz     [SECONDS] run every fuzz target that long at once (default 60)
+cmd_fuzz() {
+  local seconds=${1:-60}
+  [[ $seconds =~ ^[0-9]+$ ]] || die "fuzz: SECONDS must be a whole number, not $seconds"
+  install_missing "${run_packages[@]}" "${sanitizer_packages[@]}"
+  build fuzz
+  local dir=$root/build/fuzz failed=0 passed=0 name i pids=()
+  local targets=(cp932_fuzzer text_operations_fuzzer composition_fuzzer prompt_field_fuzzer
+                 selection_offer_fuzzer)
+  as_owner mkdir -p "$dir/artifacts" "$dir/logs"
+  say "Fuzzing ${#targets[@]} targets for ${seconds}s (logs: $dir/logs)"
+  for name in "${targets[@]}"; do
+    as_owner mkdir -p "$dir/fuzz/corpus/$name"
+    # New inputs go to the build tree; the seeds in fuzz/corpus stay as they are.
+    (cd "$dir" && as_owner "$dir/fuzz/$name" -max_total_time="$seconds" -print_final_stats=1 \
+      -artifact_prefix="$dir/artifacts/$name-" "$dir/fuzz/corpus/$name" "$root/fuzz/corpus/$name") \
+      >"$dir/logs/$name.log" 2>&1 &
+    pids+=($!)
+  done
+  for i in "${!targets[@]}"; do
+    name=${targets[$i]}
+    if wait "${pids[$i]}"; then
+      passed=$((passed + 1))
+      say "$name: $(grep -m1 -o 'number_of_executed_units: [0-9]*' "$dir/logs/$name.log" | cut -d' ' -f2) inputs," \
+        "$(grep -o 'cov: [0-9]* ft: [0-9]*' "$dir/logs/$name.log" | tail -1)"
+    else
+      failed=$((failed + 1))
+      say "$name: FAILED (see $dir/logs/$name.log; the input is in $dir/artifacts)"
+    fi
+  done
+  say "$passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
+}
+
 #: package  build the Debian package build/release/zorvane_<version>_<arch>.deb
 cmd_package() {
+  have_apt || die "the package is a Debian package: build it on Debian (cpack needs dpkg-dev)"
   install_missing "${run_packages[@]}" "${package_packages[@]}"
   build release
   say "Packaging (log: $logs/cpack.log)"
@@ -273,7 +331,8 @@ cmd_package() {
 
 #: deps     install what run, test and package need, nothing else
 cmd_deps() {
-  install_missing "${run_packages[@]}" "${test_packages[@]}" "${package_packages[@]}"
+  install_missing "${run_packages[@]}" "${test_packages[@]}" "${sanitizer_packages[@]}" \
+    "${package_packages[@]}"
   have_apt && say "Every package that Zorvane's build, tests and package need is installed."
   return 0
 }

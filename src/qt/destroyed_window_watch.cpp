@@ -23,8 +23,7 @@ DestroyedWindowWatch::~DestroyedWindowWatch() {
   }
 }
 
-bool DestroyedWindowWatch::nativeEventFilter(const QByteArray& eventType, void* message,
-                                             qintptr*) {
+bool DestroyedWindowWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (destroyed_ || eventType != "xcb_generic_event_t") return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
   if ((event->response_type & 0x7F) != XCB_DESTROY_NOTIFY) return false;

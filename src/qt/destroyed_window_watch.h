@@ -4,8 +4,9 @@
 // left to close.
 #pragma once
 
-#include <QAbstractNativeEventFilter>
 #include <QtGui/qwindowdefs.h>
+
+#include <QAbstractNativeEventFilter>
 #include <functional>
 
 namespace forms {

@@ -103,7 +103,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   program=$!
   window=""
   for _ in $(seq 300); do
-    window=$(DISPLAY=$display xdotool search --name 'Zorvane' 2>/dev/null | head -n 1 || true)
+    window=$(DISPLAY=$display xdotool search --onlyvisible --name '^Zorvane編集ツール' 2>/dev/null | head -n 1 || true)
     [ -n "$window" ] && break
     sleep 0.1
   done
@@ -133,7 +133,7 @@ else
   [ $status -eq 124 ] || { echo "FAILED: zorvane offscreen ended with $status"; fail=1; }
 fi
 
-apt_get purge -y -qq zorvane >/dev/null
+apt_get purge -y -qq zorvane >/dev/null 2>&1
 leftover=$(cd "$root" && ls -d usr/bin/zorvane usr/libexec/zorvane usr/share/doc/zorvane \
   usr/share/man/man1/zorvane.1.gz usr/share/applications/net.zorvane.Zorvane.desktop 2>/dev/null || true)
 [ -z "$leftover" ] || { echo "FAILED: left after purging: $leftover"; fail=1; }

@@ -26,8 +26,8 @@ Answer answer(std::vector<const char*> args) {
 }
 
 TEST(CommandLine, HelpIsPrintedAndEndsTheRunWithZero) {
-  for (const auto& args : {std::vector<const char*>{"--help"}, {"--version", "--help"},
-                           {"-x", "--help"}}) {
+  for (const auto& args :
+       {std::vector<const char*>{"--help"}, {"--version", "--help"}, {"-x", "--help"}}) {
     const Answer a = answer(args);
     EXPECT_EQ(a.status, 0);
     EXPECT_EQ(a.printed.rfind("Usage: zorvane\n", 0), 0u) << a.printed;
@@ -42,8 +42,8 @@ TEST(CommandLine, VersionIsTheProgramsNameAndVersion) {
 }
 
 TEST(CommandLine, AnythingElseIsIgnored) {
-  for (const auto& args : {std::vector<const char*>{}, {"-h"}, {"--HELP"}, {"-v"},
-                           {"--help=x"}, {"file.txt"}, {""}}) {
+  for (const auto& args :
+       {std::vector<const char*>{}, {"-h"}, {"--HELP"}, {"-v"}, {"--help=x"}, {"file.txt"}, {""}}) {
     const Answer a = answer(args);
     EXPECT_EQ(a.status, std::nullopt);
     EXPECT_EQ(a.printed, "");
