@@ -391,17 +391,24 @@ def font_files() -> list[str]:
     return files
 
 
-def evict(files: list[str]) -> None:
-    """Drops the files' pages from the page cache (what no process maps)."""
+def opened(files: list[str]):
+    """Read-only descriptors of the files that can be opened, each closed
+    once the loop has moved on."""
     for name in files:
         try:
             fd = os.open(name, os.O_RDONLY)
         except OSError:
             continue
         try:
-            os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+            yield fd
         finally:
             os.close(fd)
+
+
+def evict(files: list[str]) -> None:
+    """Drops the files' pages from the page cache (what no process maps)."""
+    for fd in opened(files):
+        os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
 
 
 def resident_fraction(files: list[str]) -> Optional[float]:
@@ -414,26 +421,19 @@ def resident_fraction(files: list[str]) -> Optional[float]:
     libc.mincore.argtypes = [ctypes.c_void_p, ctypes.c_size_t, ctypes.c_void_p]
     page = os.sysconf("SC_PAGE_SIZE")
     total = resident = 0
-    for name in files:
-        try:
-            fd = os.open(name, os.O_RDONLY)
-        except OSError:
+    for fd in opened(files):
+        size = os.fstat(fd).st_size
+        if size == 0:
             continue
-        try:
-            size = os.fstat(fd).st_size
-            if size == 0:
-                continue
-            addr = libc.mmap(None, size, 1, 1, fd, 0)  # PROT_READ, MAP_SHARED
-            if addr in (None, ctypes.c_void_p(-1).value):
-                continue
-            pages = (size + page - 1) // page
-            vec = (ctypes.c_ubyte * pages)()
-            if libc.mincore(addr, size, vec) == 0:
-                total += pages
-                resident += sum(v & 1 for v in vec)
-            libc.munmap(addr, size)
-        finally:
-            os.close(fd)
+        addr = libc.mmap(None, size, 1, 1, fd, 0)  # PROT_READ, MAP_SHARED
+        if addr in (None, ctypes.c_void_p(-1).value):
+            continue
+        pages = (size + page - 1) // page
+        vec = (ctypes.c_ubyte * pages)()
+        if libc.mincore(addr, size, vec) == 0:
+            total += pages
+            resident += sum(v & 1 for v in vec)
+        libc.munmap(addr, size)
     return resident / total if total else None
 
 

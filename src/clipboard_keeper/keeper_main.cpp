@@ -30,14 +30,10 @@
 #include "clipboard_keeper/handover.h"
 #include "clipboard_keeper/handover_receiver.h"
 #include "clipboard_keeper/selection_offer.h"
+#include "clipboard_keeper/transfer_deadlines.h"
 
 namespace clipboard_keeper {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-// A requestor that stops fetching the pieces of a large value is given up
-// after this long without progress.
-constexpr auto kTransferIdle = std::chrono::seconds(10);
 
 struct FreeDeleter {
   void operator()(void* p) const { std::free(p); }
@@ -74,7 +70,6 @@ class Keeper {
   void dropTransfers(xcb_window_t requestor);
   void forget(std::vector<Transfer>::iterator it);
   void expireTransfers();
-  int pollTimeoutMs() const;
 
   xcb_connection_t* connection_ = nullptr;
   xcb_window_t window_ = XCB_NONE;
@@ -181,7 +176,7 @@ void Keeper::serve() {
     if (!owner_ && transfers_.empty()) break;
     xcb_flush(connection_);
     pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, pollTimeoutMs()) < 0 && errno != EINTR) break;
+    if (::poll(&p, 1, pollTimeoutMs(transfers_)) < 0 && errno != EINTR) break;
   }
 }
 
@@ -326,17 +321,6 @@ void Keeper::expireTransfers() {
       ++it;
     }
   }
-}
-
-// Block until the next event; with transfers in progress, at most until the
-// earliest of them expires.
-int Keeper::pollTimeoutMs() const {
-  if (transfers_.empty()) return -1;
-  auto earliest = transfers_.front().deadline;
-  for (const auto& t : transfers_) earliest = std::min(earliest, t.deadline);
-  const auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(earliest - Clock::now()).count();
-  return static_cast<int>(std::clamp<long long>(left + 1, 0, 60'000));
 }
 
 }  // namespace

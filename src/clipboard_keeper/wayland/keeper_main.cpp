@@ -29,16 +29,12 @@
 
 #include "clipboard_keeper/handover.h"
 #include "clipboard_keeper/handover_receiver.h"
+#include "clipboard_keeper/transfer_deadlines.h"
 #include "clipboard_keeper/wayland/text_offer.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
 namespace clipboard_keeper {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-// A client that stops reading what it asked for is given up after this long
-// without progress.
-constexpr auto kTransferIdle = std::chrono::seconds(10);
 
 // One client's request being written: the bytes left and the pipe.
 struct Transfer {
@@ -76,7 +72,6 @@ class Keeper {
   // Writes what each pipe takes now; finished and broken ones are closed.
   void writeTransfers(const std::vector<pollfd>& ready);
   void expireTransfers();
-  int pollTimeoutMs() const;
 
   wl_display* display_ = nullptr;
   wl_registry* registry_ = nullptr;
@@ -217,17 +212,6 @@ void Keeper::expireTransfers() {
   });
 }
 
-// Block until the next event; with writes in progress, at most until the
-// earliest of them expires.
-int Keeper::pollTimeoutMs() const {
-  if (transfers_.empty()) return -1;
-  auto earliest = transfers_.front().deadline;
-  for (const auto& t : transfers_) earliest = std::min(earliest, t.deadline);
-  const auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(earliest - Clock::now()).count();
-  return static_cast<int>(std::clamp<long long>(left + 1, 0, 60'000));
-}
-
 void Keeper::serve() {
   std::vector<pollfd> fds;
   while (owner_ || !transfers_.empty()) {
@@ -245,7 +229,7 @@ void Keeper::serve() {
     }
     fds.assign(1, pollfd{wl_display_get_fd(display_), events, 0});
     for (const Transfer& t : transfers_) fds.push_back(pollfd{t.fd, POLLOUT, 0});
-    const int r = ::poll(fds.data(), fds.size(), pollTimeoutMs());
+    const int r = ::poll(fds.data(), fds.size(), pollTimeoutMs(transfers_));
     if (r < 0 && errno != EINTR) {
       wl_display_cancel_read(display_);
       return;
