@@ -5,12 +5,15 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "linux/program_path.h"
+#include "linux/wayland_graphics.h"
+#include "linux/x11_window_titles.h"
 #include "qt/fonts.h"
 #include "qt/message_box.h"
 #include "qt/qt_toolkit.h"
@@ -25,6 +28,12 @@ std::string executablePath(char** argv) {
 }
 
 std::string g_programName;
+
+const char* displayName() {
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* x11 = std::getenv("DISPLAY");
+  return wayland && *wayland ? wayland : x11 && *x11 ? x11 : "(none named)";
+}
 
 QtMessageHandler g_defaultMessages = nullptr;
 
@@ -43,13 +52,25 @@ void startUpMessages(QtMsgType type, const QMessageLogContext& context, const QS
     if (messagesAskedFor(context) && g_defaultMessages) g_defaultMessages(type, context, message);
     return;
   }
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const char* x11 = std::getenv("DISPLAY");
   std::fprintf(stderr, "%s: cannot open a window: no connection to the display %s\n",
-               g_programName.c_str(),
-               wayland && *wayland ? wayland : x11 && *x11 ? x11 : "(none named)");
+               g_programName.c_str(), displayName());
   std::fflush(stderr);
   ::_exit(kNoWindowStatus);
+}
+
+// Qt paints widgets only on screens of 15 bits a pixel or more (true
+// colour); on a colour-palette screen (8 bits or fewer) its windows stay black
+// and painting a text field crashes. Such a screen is refused at start.
+constexpr int kLeastScreenDepth = 15;
+
+bool screenCanShowTheForm() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen || screen->depth() >= kLeastScreenDepth) return true;
+  std::fprintf(stderr,
+               "%s: cannot open a window: the display %s shows %d-bit colour; "
+               "at least %d-bit colour is needed\n",
+               g_programName.c_str(), displayName(), screen->depth(), kLeastScreenDepth);
+  return false;
 }
 
 bool haveDisplay() {
@@ -70,7 +91,19 @@ int runProgram(int argc, char** argv, const Program& program) {
     return kNoWindowStatus;
   }
   g_defaultMessages = qInstallMessageHandler(startUpMessages);
+  const bool sharedMemoryOnly = desktop::keepWaylandToSharedMemory();
+  // The desktop's own platform theme is left out unless the user names one
+  // (QT_QPA_PLATFORMTHEME): on GNOME it is GTK 3's, which nearly doubles the
+  // time to the first frame (+65 ms), takes 13 MiB more, loads Mesa with the
+  // first dialog, and gives the program nothing but GNOME's button order
+  // and icons in its dialogs (it uses no native dialog). The form and the
+  // dialogs keep the look they have on every desktop.
+  const char* theme = std::getenv("QT_QPA_PLATFORMTHEME");
+  if (!theme || !*theme) QGuiApplication::setDesktopSettingsAware(false);
   QApplication app(argc, argv);
+  desktop::settleWaylandBuffers(sharedMemoryOnly);
+  if (!screenCanShowTheForm()) return kNoWindowStatus;
+  desktop::keepX11WindowTitlesReadable();
   if (!program.desktopFileName.empty()) {
     QGuiApplication::setDesktopFileName(QString::fromUtf8(
         program.desktopFileName.data(), static_cast<qsizetype>(program.desktopFileName.size())));

@@ -39,6 +39,7 @@ KEEPER = ""
 PROBE = ""
 KEEPER_RELDIR = "../libexec/zorvane"
 KEEPER_NAME = "zorvane-clipboard-keeper"
+WAYLAND_KEEPER_NAME = "zorvane-clipboard-keeper-wayland"
 DRIVER_TITLE = "Zorvane clipboard driver"
 BOX_TITLE = "タグ作成完了！"
 
@@ -114,6 +115,30 @@ def copy_with_driver(desk, text: bytes, *, driver: str = "", plain: bool = False
     return Copy(status, expected, to_exit, to_gone)
 
 
+def install_driver(desk, keeper: Optional[str | bytes] = None, where: str = "libexec",
+                   name: str = KEEPER_NAME) -> str:
+    """A copy of the driver outside the build tree, as bin/clipboard_driver
+    of a prefix, with `keeper` (a path to copy, or a script's text) installed
+    as `name` at `where`: "libexec" (the installed place), "bin" (beside the
+    program) or nowhere."""
+    prefix = desk.tmp / f"prefix{len(os.listdir(desk.tmp))}"
+    bin_dir = prefix / "bin"
+    bin_dir.mkdir(parents=True)
+    driver = bin_dir / "clipboard_driver"
+    driver.write_bytes(Path(DRIVER).read_bytes())
+    driver.chmod(0o755)
+    if keeper is not None:
+        target_dir = bin_dir / KEEPER_RELDIR if where == "libexec" else bin_dir
+        target_dir.mkdir(parents=True, exist_ok=True)
+        target = target_dir / name
+        if isinstance(keeper, bytes):
+            target.write_bytes(keeper)
+        else:
+            target.write_bytes(Path(keeper).read_bytes())
+        target.chmod(0o755)
+    return str(driver)
+
+
 def measure(label: str, value: str) -> None:
     print(f"measure: {label}: {value}", flush=True)
 
@@ -145,6 +170,10 @@ def answers_sent(pid: int) -> Optional[int]:
 
 def vm_hwm_kb(pid: int) -> Optional[int]:
     return proc_number(pid, "status", "VmHWM")
+
+
+def vm_rss_kb(pid: int) -> Optional[int]:
+    return proc_number(pid, "status", "VmRSS")
 
 
 class X11Case(unittest.TestCase):
@@ -306,26 +335,7 @@ class FaultsTest(X11Case):
     """Where the keeper is looked for, and a keeper that cannot be had."""
 
     def install(self, keeper: Optional[str | bytes] = None, where: str = "libexec") -> str:
-        """A copy of the driver outside the build tree, as bin/clipboard_driver
-        of a prefix, with `keeper` (a path to copy, or a script's text)
-        installed at `where`: "libexec" (the installed place), "bin" (beside
-        the program) or nowhere."""
-        prefix = self.desk.tmp / f"prefix{len(os.listdir(self.desk.tmp))}"
-        bin_dir = prefix / "bin"
-        bin_dir.mkdir(parents=True)
-        driver = bin_dir / "clipboard_driver"
-        driver.write_bytes(Path(DRIVER).read_bytes())
-        driver.chmod(0o755)
-        if keeper is not None:
-            target_dir = bin_dir / KEEPER_RELDIR if where == "libexec" else bin_dir
-            target_dir.mkdir(parents=True, exist_ok=True)
-            target = target_dir / KEEPER_NAME
-            if isinstance(keeper, bytes):
-                target.write_bytes(keeper)
-            else:
-                target.write_bytes(Path(keeper).read_bytes())
-            target.chmod(0o755)
-        return str(driver)
+        return install_driver(self.desk, keeper, where)
 
     def test_installed_keeper_is_found_under_libexec(self):
         for where in ("libexec", "bin"):
@@ -413,6 +423,27 @@ class ProtocolTest(X11Case):
         self.assertEqual(self.probe("get:UTF8_STRING"),
                          [["UTF8_STRING", "ok", "UTF8_STRING", "8", small.hex()]])
 
+    def test_stalled_transfers_share_one_copy(self):
+        # Requestors that start a transfer and never finish it (a hostile or
+        # broken program) must not make the keeper hold a copy each.
+        line = "止まった転送の行です。<B>Stalled</B>\n".encode()
+        text = line * (16_000_000 // len(line))
+        self.assertEqual(copy_with_driver(self.desk, text, box=False).status, 0)
+        keeper = self.one_keeper()
+        before = vm_hwm_kb(keeper)
+        stalled = [self.desk.run([PROBE, "stall:UTF8_STRING"]) for _ in range(5)]
+        for probe in stalled:
+            wait_until(lambda: "UTF8_STRING stalled" in probe.output_tail()
+                       or probe.poll() is not None, 30, "a requestor to stall")
+            self.assertIn("UTF8_STRING stalled", probe.output_tail())
+        after = vm_hwm_kb(keeper)
+        measure("16 MB text: keeper VmHWM before / with 5 stalled transfers",
+                f"{before} kB / {after} kB")
+        # A copy per transfer would add 5 x 16 MB; allow a quarter of one.
+        self.assertLess(after - before, len(text) // 4 // 1024)
+        # The keeper still serves everyone else.
+        self.assertEqual(self.desk.read_clipboard(), text)
+
 
 class ManagerTest(X11Case):
     """With a clipboard manager (parcellite) running as well."""
@@ -445,22 +476,59 @@ class ManagerTest(X11Case):
 
 
 class WaylandTest(unittest.TestCase):
-    """The same on Wayland (headless sway): the program itself stays, without
-    a window, until another program copies something."""
+    """The same on Wayland (headless sway, which offers data control): the
+    Wayland keeper holds the text after the program has ended. Where no
+    keeper can be had (a compositor without data control makes it give up at
+    once, as GNOME's does), the program itself stays, without a window, until
+    another program copies something."""
 
     def setUp(self):
         self.desk = SwayDesktop.for_test(self)
 
-    def test_program_serves_until_replaced(self):
-        for name in ("japanese", "ascii"):
+    def assert_offers_text(self, text: bytes) -> None:
+        for mime in ("text/plain;charset=utf-8", "text/plain", "UTF8_STRING"):
+            self.assertEqual(self.desk.read_clipboard(mime), text, mime)
+        self.assertEqual(self.desk.read_clipboard("STRING"), latin1_of(text))
+        self.assertIsNone(self.desk.read_clipboard("text/html"))
+
+    def test_keeper_serves_after_the_program(self):
+        previous = None
+        for name in ("japanese", "latin-1", "ascii"):
             with self.subTest(name):
                 text = CASES[name]
-                work = self.desk.tmp / f"wayland-{name}"
+                copy = copy_with_driver(self.desk, text)
+                self.assertEqual(copy.status, 0)
+                self.assertEqual(copy.expected, text)
+                self.assert_offers_text(text)
+                keepers = self.desk.processes(WAYLAND_KEEPER_NAME)
+                self.assertEqual(len(keepers), 1, "one keeper; the previous one has gone")
+                self.assertNotEqual(keepers[0], previous)
+                previous = keepers[0]
+                measure(f"Wayland keeper VmHWM ({name})", f"{vm_hwm_kb(previous)} kB")
+                if copy.box_to_gone is not None:
+                    measure(f"Wayland box closed -> driver gone ({name})",
+                            f"{copy.box_to_gone * 1000:.1f} ms")
+        self.desk.copy_to_clipboard(b"copied elsewhere")
+        self.desk.wait_processes_gone(WAYLAND_KEEPER_NAME)
+        self.assertEqual(self.desk.read_clipboard(), b"copied elsewhere")
+
+    def test_large_text_is_written_whole(self):
+        copy = copy_with_driver(self.desk, BIG_TEXT)
+        self.assertEqual(copy.status, 0)
+        self.assertEqual(self.desk.read_clipboard(timeout=30), BIG_TEXT)
+
+    def test_program_serves_until_replaced_without_a_keeper(self):
+        keepers = {"missing": None, "giving up": b"#!/bin/sh\nexit 1\n"}
+        for (name, keeper), case in zip(keepers.items(), ("japanese", "ascii")):
+            with self.subTest(name):
+                text = CASES[case]
+                driver = install_driver(self.desk, keeper, name=WAYLAND_KEEPER_NAME)
+                work = self.desk.tmp / f"wayland-{case}"
                 work.mkdir()
                 (work / "text").write_bytes(text)
                 # The driver does not end by itself here: it is checked while
                 # it serves, and ends once another program copies.
-                program = self.desk.run([DRIVER, "--text-file", str(work / "text"),
+                program = self.desk.run([driver, "--text-file", str(work / "text"),
                                          "--report", str(work / "report")])
                 self.desk.key(self.desk.wait_window(DRIVER_TITLE, pid=program.pid), "Return")
                 self.desk.key(self.desk.wait_window(BOX_TITLE, pid=program.pid), "Return")
@@ -472,6 +540,8 @@ class WaylandTest(unittest.TestCase):
                 self.assertEqual(self.desk.read_clipboard("text/plain"), text)
                 self.assertIsNone(self.desk.read_clipboard("text/html"))
                 self.assertIsNone(program.poll(), "the driver ended while it held the text")
+                self.assertEqual(self.desk.processes(WAYLAND_KEEPER_NAME), [])
+                measure(f"lingering driver VmRSS ({name})", f"{vm_rss_kb(program.pid)} kB")
                 self.desk.copy_to_clipboard(b"copied elsewhere")
                 self.assertEqual(program.wait(), 0)
 
