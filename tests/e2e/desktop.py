@@ -332,8 +332,8 @@ class _Session:
     # ------------------------------------------------------------ processes
 
     def processes(self, name: str) -> list[int]:
-        """Living processes of this session (by DISPLAY, or WAYLAND_DISPLAY)
-        whose argv[0] has that base name, wherever they are in the tree."""
+        """Living processes of this session (by DISPLAY, or XDG_RUNTIME_DIR on
+        Wayland) whose argv[0] has that base name, wherever they are in the tree."""
         reap_orphans(self._managed_pids())
         found = []
         for pid in _all_pids():
@@ -636,7 +636,9 @@ class SwayDesktop(_Session):
     needed: sway, swaymsg, wtype (keys), wl-paste and wl-copy (clipboard).
     """
 
-    _marker_variable = "WAYLAND_DISPLAY"
+    # The socket's name (wayland-1) is the same in every session's own
+    # runtime directory; the directory itself tells the sessions apart.
+    _marker_variable = "XDG_RUNTIME_DIR"
     TOOLS = ("sway", "swaymsg", "wtype", "wl-paste", "wl-copy")
 
     def __init__(self, config: Sequence[str] = ()):
@@ -670,7 +672,7 @@ class SwayDesktop(_Session):
         return desk
 
     def _marker(self) -> Optional[str]:
-        return self.wayland_display
+        return str(self.runtime_dir)
 
     def start(self) -> None:
         missing = self.available()
