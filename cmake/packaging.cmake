@@ -7,7 +7,7 @@
 #                                             library dependencies computed by
 #                                             dpkg-shlibdeps (dpkg-dev)
 #
-# The programs install themselves (src/shell, src/forms/clipboard_keeper).
+# The programs install themselves (src/shell, src/clipboard_keeper).
 include(GNUInstallDirs)
 
 set(ZORVANE_APP_ID net.zorvane.Zorvane)

@@ -1,5 +1,5 @@
 # The hosts of the three web pages the main form links to, as build settings.
-# Included from src/shell/CMakeLists.txt after zorvane_shell is defined.
+# Checked here; written into the build settings header (build_config.cmake).
 #
 #   ZORVANE_AUTHOR_HOST    the author's web server: http://<host>/wodrel/ and
 #                          http://<host>/wodrel/help.htm
@@ -27,7 +27,3 @@ if(_zorvane_download_length GREATER 31)
     "ZORVANE_DOWNLOAD_HOST is too long: the address ${_zorvane_download_address} has "
     "${_zorvane_download_length} bytes, and its 32-byte field holds at most 31 and a NUL")
 endif()
-
-set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/web_links.cpp APPEND PROPERTY COMPILE_DEFINITIONS
-  "ZORVANE_AUTHOR_HOST=\"${ZORVANE_AUTHOR_HOST}\""
-  "ZORVANE_DOWNLOAD_HOST=\"${ZORVANE_DOWNLOAD_HOST}\"")

@@ -8,7 +8,6 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build="${ZORVANE_BUILD_DIR:-$root/build}"
 
 # What building and running need.
 run_packages=(
@@ -20,7 +19,7 @@ run_packages=(
 # What the tests need on top: Xvfb with a window manager, clipboard and input
 # tools, validators, the benchmark library.
 test_packages=(
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev clang-format
   xvfb xauth openbox xclip xdotool x11-utils imagemagick python3 dbus-daemon
   desktop-file-utils appstream dpkg-dev file
   parcellite sway wtype wl-clipboard
@@ -48,22 +47,22 @@ install_missing() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Configures and builds one of CMakePresets.json's presets (build/<preset>).
 configure_and_build() {
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$build" --parallel
+  (cd "$root" && cmake --preset "$1" >/dev/null && cmake --build --preset "$1" --parallel)
 }
 
 case "${1:-}" in
   run)
     install_missing "${run_packages[@]}"
-    configure_and_build -DBUILD_TESTING=OFF
-    exec "$build/src/shell/zorvane"
+    configure_and_build release
+    exec "$root/build/release/src/shell/zorvane"
     ;;
   test)
     install_missing "${run_packages[@]}" "${test_packages[@]}"
-    configure_and_build -DBUILD_TESTING=ON
+    configure_and_build dev
     export LANG=C.UTF-8 LC_ALL=C.UTF-8
-    ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+    (cd "$root" && ctest --preset dev --parallel "$(nproc)")
     ;;
   deps) install_missing "${run_packages[@]}" "${test_packages[@]}" ;;
   *) usage ;;

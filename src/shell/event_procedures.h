@@ -1,7 +1,7 @@
 // The program's 13 event procedures, bound by name for the toolkit.
 #pragma once
 
-#include "forms/event_queue.h"
+#include "toolkit/event_queue.h"
 #include "tagbuilder/tag_settings.h"
 
 namespace shell {

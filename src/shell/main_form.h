@@ -5,7 +5,7 @@
 //   MAIN (start_up.h) --> WaitEvents forever --> procedures of event_procedures.h
 #pragma once
 
-#include "forms/form_description.h"
+#include "toolkit/form_description.h"
 
 namespace shell {
 

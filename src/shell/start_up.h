@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/toolkit.h"
+#include "toolkit/toolkit.h"
 #include "tagbuilder/tag_settings.h"
 
 namespace shell {

@@ -3,12 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#ifndef ZORVANE_AUTHOR_HOST
-#error "ZORVANE_AUTHOR_HOST must be set by the build"
-#endif
-#ifndef ZORVANE_DOWNLOAD_HOST
-#error "ZORVANE_DOWNLOAD_HOST must be set by the build"
-#endif
+#include "build_config.h"
 
 namespace shell {
 

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "forms/toolkit.h"
+#include "toolkit/toolkit.h"
 #include "tagbuilder/tag_settings.h"
 #include "text/text.h"
 

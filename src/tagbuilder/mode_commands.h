@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "forms/toolkit.h"
+#include "toolkit/toolkit.h"
 #include "tagbuilder/tag_settings.h"
 #include "text/text.h"
 

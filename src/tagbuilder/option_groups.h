@@ -10,7 +10,7 @@
 // table's last row.
 #pragma once
 
-#include "forms/toolkit.h"
+#include "toolkit/toolkit.h"
 #include "tagbuilder/tag_settings.h"
 
 namespace tagbuilder {

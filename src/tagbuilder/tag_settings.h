@@ -8,7 +8,7 @@
 // folder runs under a scripted toolkit with no window.
 #pragma once
 
-#include "forms/toolkit.h"
+#include "toolkit/toolkit.h"
 #include "text/text.h"
 
 namespace tagbuilder {

@@ -1,5 +1,5 @@
 // Test driver for the clipboard tests (not part of the product): puts a text
-// on the clipboard through forms::Clipboard exactly as the end of a run does,
+// on the clipboard through desktop::Clipboard exactly as the end of a run does,
 // so that the tests can check what is left on the clipboard afterwards.
 //
 //   clipboard_driver --text-file IN --report OUT [--timing T] [--no-box] [--plain]
@@ -31,7 +31,7 @@
 #include <iterator>
 #include <string>
 
-#include "forms/clipboard.h"
+#include "linux/clipboard.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ class DriverWindow : public QWidget {
 
   Options options_;
   std::string text_;
-  forms::Clipboard clipboard_;
+  desktop::Clipboard clipboard_;
   bool done_ = false;
 };
 

@@ -1,7 +1,7 @@
 """End-to-end: the fragment of each worked example, on the real clipboard,
 after the program has ended.
 
-    composition_test.py --driver build/tests/e2e/settings_driver X11|Wayland
+    composition_test.py --driver build/dev/tests/e2e/settings_driver X11|Wayland
 
 The driver is the real program with TAG_SETTINGS filled in as a mode command
 leaves it and "ＯＫ" enabled. For each case the test ticks the check boxes on

@@ -1,6 +1,6 @@
 """End-to-end: Japanese typed through a real input method (fcitx5 with mozc).
 
-    input_method_test.py --program build/src/shell/zorvane GROUP
+    input_method_test.py --program build/dev/src/shell/zorvane GROUP
 
 Each test starts a private X desktop (Xvfb with openbox), a private D-Bus
 session bus and fcitx5 with a profile of keyboard-us and mozc (mozc the

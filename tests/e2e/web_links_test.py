@@ -1,6 +1,6 @@
 """End-to-end: the three web links of the main form on a private X desktop.
 
-    web_links_test.py --program build/src/shell/zorvane [Handler|NoHandler]
+    web_links_test.py --program build/dev/src/shell/zorvane [Handler|NoHandler]
 
 Handler: a handler for http is registered in throwaway XDG directories (a
 desktop entry whose program appends its one argument to a file, made the

@@ -1,6 +1,6 @@
 """End-to-end: the main window on a private X desktop (Xvfb with openbox).
 
-    window_test.py --program build/src/shell/zorvane --faulty build/.../zorvane_faulty GROUP
+    window_test.py --program build/dev/src/shell/zorvane --faulty build/dev/tests/e2e/zorvane_faulty GROUP
 
 Groups:
   Shows     the window appears with its title, its client area is at least

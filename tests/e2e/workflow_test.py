@@ -1,6 +1,6 @@
 """End-to-end: whole runs of the program, driven as a person drives it.
 
-    workflow_test.py --program build/src/shell/zorvane GROUP
+    workflow_test.py --program build/dev/src/shell/zorvane GROUP
 
 Each test is one run on a private X desktop (Xvfb with openbox): a mode
 button, the prompts answered by typing, the colour chooser, clicks on the

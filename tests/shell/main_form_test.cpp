@@ -16,8 +16,8 @@
 #include <optional>
 #include <string>
 
-#include "forms/controls.h"
-#include "forms/form_window.h"
+#include "qt/controls.h"
+#include "qt/form_window.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The three web links: each click makes exactly one OpenDocument call with its
 // fixed address and touches nothing else.
+#include "build_config.h"
 #include "shell/web_links.h"
 
 #include <gtest/gtest.h>

@@ -2,25 +2,27 @@
 
 #include <utility>
 
+#include "shell/main_form.h"
 #include "text/cp932.h"
+#include "toolkit/names.h"
+#include "toolkit/prompt_rules.h"
 
 namespace support {
 
 namespace {
 
-constexpr std::size_t kMaxNameLength = 21;
-constexpr std::size_t kMaxPromptBytes = 64;
+using forms::kPromptLimit;
+using forms::sameName;
 
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
+ControlKind kindOf(forms::ControlKind kind) {
+  switch (kind) {
+    case forms::ControlKind::CommandButton: return ControlKind::kCommandButton;
+    case forms::ControlKind::OptionButton: return ControlKind::kOptionButton;
+    case forms::ControlKind::CheckBox: return ControlKind::kCheckBox;
+    case forms::ControlKind::GroupFrame: return ControlKind::kFrame;
+    case forms::ControlKind::StaticText: return ControlKind::kStaticText;
   }
-  return true;
+  return ControlKind::kOther;
 }
 
 void appendHex(std::string& out, unsigned char byte) {
@@ -52,42 +54,13 @@ ScriptedToolkit::ScriptedToolkit() {
 }
 
 std::vector<ControlEntry> ScriptedToolkit::mainFormControls() {
-  using K = ControlKind;
+  const forms::FormDescription& form = shell::mainFormDescription();
   std::vector<ControlEntry> c;
-  c.reserve(44);
-  auto add = [&c](std::string name, K kind, bool groupStart = false, int state = 0) {
-    c.push_back(ControlEntry{std::move(name), kind, groupStart, true, state});
-  };
-  auto radios = [&add](int from, int to, int selected) {
-    for (int i = from; i <= to; ++i)
-      add("RADIO" + number(i), K::kOptionButton, i == from, i == selected);
-  };
-  add("BUTTON1", K::kCommandButton);
-  add("BUTTON3", K::kCommandButton);
-  add("BUTTON4", K::kCommandButton);
-  add("TEXT1", K::kStaticText);
-  add("TEXT2", K::kStaticText);
-  radios(1, 9, 5);
-  add("GROUP2", K::kFrame);
-  add("CHECK1", K::kCheckBox, true);
-  add("CHECK2", K::kCheckBox);
-  add("CHECK3", K::kCheckBox);
-  add("CHECK4", K::kCheckBox);
-  add("GROUP1", K::kFrame);
-  radios(10, 16, 10);
-  add("GROUP3", K::kFrame);
-  radios(17, 19, 18);
-  add("GROUP4", K::kFrame);
-  radios(20, 21, 20);
-  add("GROUP5", K::kFrame);
-  radios(22, 23, 22);
-  add("GROUP6", K::kFrame);
-  radios(24, 25, 25);
-  add("GROUP7", K::kFrame);
-  add("BUTTON6", K::kCommandButton, true);
-  c.back().enabled = false;
-  add("TEXT3", K::kStaticText);
-  add("TEXT4", K::kStaticText);
+  c.reserve(form.controls.size());
+  for (const forms::ControlDescription& d : form.controls) {
+    c.push_back(ControlEntry{std::string(d.name), kindOf(d.kind), d.groupStart,
+                             d.initiallyEnabled, d.initiallyOn ? 1 : 0});
+  }
   return c;
 }
 
@@ -172,7 +145,7 @@ std::string ScriptedToolkit::captionUtf8(std::string_view name) const {
 // --- Scripts ----------------------------------------------------------------
 
 void ScriptedToolkit::queueInput(const Text& answer) {
-  if (answer.size() > kMaxPromptBytes) {
+  if (answer.size() > kPromptLimit) {
     throw std::invalid_argument("the prompt's field holds at most 64 bytes: " + visible(answer));
   }
   inputs_.push_back(answer);
@@ -264,7 +237,7 @@ void ScriptedToolkit::checkForm(FormRef form, Where where) const {
 }
 
 std::size_t ScriptedToolkit::lookUp(const Text& name, Where where) const {
-  if (name.empty() || name.size() > kMaxNameLength) {
+  if (!forms::isValidName(name.bytes())) {
     forms::raise(forms::error::kInvalidArgument, where);
   }
   if (auto i = find(name.bytes())) return *i;
@@ -353,8 +326,8 @@ Text ScriptedToolkit::InputText(FormRef form, const Text& title, const Text& pro
   record("InputText " + visible(title) + "|" + visible(prompt) + "|" + visible(initial),
          "InputText", where);
   checkForm(form, where);
-  if (title.size() > kMaxPromptBytes || prompt.size() > kMaxPromptBytes ||
-      initial.size() > kMaxPromptBytes) {
+  if (title.size() > kPromptLimit || prompt.size() > kPromptLimit ||
+      initial.size() > kPromptLimit) {
     forms::raise(forms::error::kInvalidArgument, where);
   }
   if (inputs_.empty()) {

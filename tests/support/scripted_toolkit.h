@@ -76,7 +76,7 @@
 #include <string_view>
 #include <vector>
 
-#include "forms/toolkit.h"
+#include "toolkit/toolkit.h"
 #include "text/text.h"
 
 namespace support {

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Formats every C++ file of the project with clang-format (.clang-format), or
+# with --check lists the files that are not formatted and fails.
+#   scripts/format.sh [--check]
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+clang_format=${CLANG_FORMAT:-clang-format}
+if ! command -v "$clang_format" >/dev/null; then
+  echo "format: $clang_format not found (Debian package clang-format)" >&2
+  exit 1
+fi
+mapfile -t files < <(git ls-files -- '*.cpp' '*.h' 2>/dev/null || find src tests bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
+if [ "${1:-}" = --check ]; then
+  bad=()
+  for f in "${files[@]}"; do
+    [ -f "$f" ] || continue
+    "$clang_format" --dry-run --Werror "$f" >/dev/null 2>&1 || bad+=("$f")
+  done
+  if [ ${#bad[@]} -gt 0 ]; then
+    echo "not formatted (run scripts/format.sh): ${bad[*]}"
+    exit 1
+  fi
+  echo "${#files[@]} files formatted"
+else
+  "$clang_format" -i "${files[@]}"
+fi

@@ -1,0 +1,303 @@
+#include "linux/clipboard.h"
+#include "build_config.h"
+#include "linux/logging.h"
+#include "linux/program_path.h"
+
+#include <QtGui/qguiapplication_platform.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QString>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+#include "clipboard_keeper/handover.h"
+
+extern char** environ;
+
+namespace desktop {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long setText waits for the keeper to own the selection.
+constexpr std::chrono::milliseconds kKeeperBound{2000};
+
+int msLeft(Clock::time_point deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left <= 0 ? 0 : static_cast<int>(left);
+}
+
+// Closes a descriptor once, when the owner goes.
+class Fd {
+ public:
+  Fd() = default;
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { reset(); }
+  int get() const { return fd_; }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// A close-on-exec pipe whose ends are numbered 10 or above, so that the
+// child's dup2 onto descriptors 3 and 4 never finds them there already.
+bool highPipe(Fd& readEnd, Fd& writeEnd) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  readEnd.reset(::fcntl(fds[0], F_DUPFD_CLOEXEC, 10));
+  writeEnd.reset(::fcntl(fds[1], F_DUPFD_CLOEXEC, 10));
+  ::close(fds[0]);
+  ::close(fds[1]);
+  return readEnd.get() >= 0 && writeEnd.get() >= 0;
+}
+
+// SIGPIPE blocked on this thread while we write to a pipe whose reader may
+// be gone; a SIGPIPE raised meanwhile is taken off again before unblocking.
+class SigpipeGuard {
+ public:
+  SigpipeGuard() {
+    sigemptyset(&pipeSet_);
+    sigaddset(&pipeSet_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipeSet_, &old_);
+  }
+  SigpipeGuard(const SigpipeGuard&) = delete;
+  SigpipeGuard& operator=(const SigpipeGuard&) = delete;
+  ~SigpipeGuard() {
+    if (!wasPending_) {
+      sigset_t pending;
+      sigpending(&pending);
+      if (sigismember(&pending, SIGPIPE) == 1) {
+        const timespec zero{};
+        sigtimedwait(&pipeSet_, nullptr, &zero);
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+
+ private:
+  sigset_t pipeSet_;
+  sigset_t old_;
+  bool wasPending_ = false;
+};
+
+bool writeAll(int fd, std::string_view bytes, Clock::time_point deadline) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      const int left = msLeft(deadline);
+      if (left == 0 || ::poll(&p, 1, left) <= 0 || (p.revents & (POLLERR | POLLHUP))) return false;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+// Waits until the deadline for the keeper's ready byte; false on end of file
+// (the keeper failed) or when the time is up.
+bool awaitReady(int fd, Clock::time_point deadline) {
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    const int r = ::poll(&p, 1, msLeft(deadline));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    char byte = 0;
+    const ssize_t n = ::read(fd, &byte, 1);
+    if (n < 0 && errno == EINTR) continue;
+    return n == 1 && byte == clipboard_keeper::kReadyByte;
+  }
+}
+
+// Empties the CLIPBOARD selection on the program's own X connection, whoever
+// owns it, and waits until the server has done it so that a keeper started
+// next takes the selection after it.
+void clearX11Selection() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c || xcb_connection_has_error(c)) return;
+  constexpr char kName[] = "CLIPBOARD";
+  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr),
+      &std::free);
+  if (!atom) return;
+  xcb_set_selection_owner(c, XCB_NONE, atom->atom, XCB_CURRENT_TIME);
+  std::free(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
+}
+
+}  // namespace
+
+namespace clipboard_detail {
+
+std::vector<std::string> keeperCandidates(const std::string& exePath) {
+  std::vector<std::string> list;
+  const auto slash = exePath.rfind('/');
+  if (slash == std::string::npos) return list;
+  const std::string dir = exePath.substr(0, slash + 1);
+  list.push_back(dir + ZORVANE_KEEPER_RELDIR "/" ZORVANE_KEEPER_NAME);
+  list.push_back(dir + ZORVANE_KEEPER_NAME);
+  const std::string_view buildTree = ZORVANE_BUILD_TREE "/";
+  if (exePath.compare(0, buildTree.size(), buildTree) == 0) {
+    list.push_back(ZORVANE_KEEPER_BUILD_PATH);
+  }
+  return list;
+}
+
+bool handOverToKeeper(const std::string& keeperPath, std::string_view utf8,
+                      std::chrono::milliseconds bound) {
+  const auto deadline = Clock::now() + bound;
+  if (utf8.size() > clipboard_keeper::kMaxTextSize) return false;
+
+  Fd textRead, textWrite, readyRead, readyWrite;
+  if (!highPipe(textRead, textWrite) || !highPipe(readyRead, readyWrite)) return false;
+  if (::fcntl(textWrite.get(), F_SETFL, O_NONBLOCK) != 0) return false;
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, textRead.get(), clipboard_keeper::kTextFd);
+  posix_spawn_file_actions_adddup2(&actions, readyWrite.get(), clipboard_keeper::kReadyFd);
+  posix_spawn_file_actions_addclosefrom_np(&actions, clipboard_keeper::kReadyFd + 1);
+  // Its own session, no signal blocked, every signal at its default.
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+  std::string name = ZORVANE_KEEPER_NAME;
+  char* argv[] = {name.data(), nullptr};
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, keeperPath.c_str(), &actions, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  textRead.reset();
+  readyWrite.reset();
+  if (spawned != 0) return false;
+
+  bool ready = false;
+  {
+    SigpipeGuard guard;
+    const auto header = clipboard_keeper::encodeHeader(utf8.size());
+    ready = writeAll(textWrite.get(), std::string_view(header.data(), header.size()), deadline) &&
+            writeAll(textWrite.get(), utf8, deadline);
+  }
+  textWrite.reset();
+  ready = ready && awaitReady(readyRead.get(), deadline);
+  readyRead.reset();
+
+  // The process we started leaves at once when it is the real keeper (its
+  // continuation is not our child); one that is still there has hung.
+  int status = 0;
+  if (::waitpid(pid, &status, WNOHANG) == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  return ready;
+}
+
+}  // namespace clipboard_detail
+
+Clipboard::Backend Clipboard::backend() {
+  if (backend_ != Backend::kUnknown) return backend_;
+  if (!qGuiApp) return backend_ = Backend::kNone;
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("xcb")) return backend_ = Backend::kX11;
+  if (platform.startsWith(QLatin1String("wayland"))) return backend_ = Backend::kWayland;
+  return backend_ = Backend::kPlain;
+}
+
+void Clipboard::clear() {
+  switch (backend()) {
+    case Backend::kX11:
+      // Qt's own clear does nothing unless Qt owns the selection.
+      QGuiApplication::clipboard()->clear();
+      clearX11Selection();
+      break;
+    case Backend::kWayland:
+    case Backend::kPlain:
+      QGuiApplication::clipboard()->clear();
+      placedWithQt_ = false;
+      break;
+    case Backend::kNone:
+    case Backend::kUnknown:
+      break;
+  }
+}
+
+void Clipboard::setText(std::string_view utf8) {
+  switch (backend()) {
+    case Backend::kX11: {
+      bool found = false;
+      for (const std::string& keeper : clipboard_detail::keeperCandidates(ownExecutablePath())) {
+        if (::access(keeper.c_str(), X_OK) != 0) continue;
+        found = true;
+        // The first keeper found is the one; a failing one is passed over.
+        if (clipboard_detail::handOverToKeeper(keeper, utf8, kKeeperBound)) {
+          qCInfo(logClipboard, "%s holds the clipboard (%zu bytes)", keeper.c_str(), utf8.size());
+        } else {
+          qCInfo(logClipboard, "%s did not take the clipboard (%zu bytes): nothing was placed",
+                 keeper.c_str(), utf8.size());
+        }
+        break;
+      }
+      if (!found) qCInfo(logClipboard, "no clipboard keeper found: nothing was placed");
+      break;
+    }
+    case Backend::kWayland:
+    case Backend::kPlain:
+      QGuiApplication::clipboard()->setText(
+          QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+      placedWithQt_ = true;
+      break;
+    case Backend::kNone:
+    case Backend::kUnknown:
+      break;
+  }
+}
+
+void Clipboard::serveUntilReplaced() {
+  if (backend() != Backend::kWayland || !placedWithQt_) return;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  // Each pass blocks until Qt has something to handle; the clipboard's
+  // change (another program copied, or the compositor cancelled our offer)
+  // is what ends the wait.
+  while (clipboard->ownsClipboard()) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  placedWithQt_ = false;
+}
+
+}  // namespace desktop

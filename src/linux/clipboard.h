@@ -1,0 +1,66 @@
+// The program's clipboard: plain UTF-8 text that stays pasteable after the
+// program has ended, until another program copies something.
+//
+//   X11 ("xcb")    setText hands the text to zorvane-clipboard-keeper, a small
+//                  detached process that owns the CLIPBOARD selection until
+//                  another program takes it; the program can end at once.
+//   Wayland        only a focused window may set the clipboard and nothing
+//                  can take it over later, so setText uses QClipboard while
+//                  the window has focus, and serveUntilReplaced keeps this
+//                  process alive, windowless, until the clipboard changes.
+//   anything else  ("offscreen" and the like) QClipboard, for as long as the
+//                  process lives.
+//
+// A clipboard that cannot be had (no display, the keeper missing or failing)
+// is passed over silently: nothing is placed, nothing is reported.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace desktop {
+
+class Clipboard {
+ public:
+  // Empties the clipboard.
+  void clear();
+  // Places the text (UTF-8) on the clipboard, replacing what was there. On
+  // X11 it returns once the keeper owns the selection, or after at most
+  // about two seconds when it does not.
+  void setText(std::string_view utf8);
+  // Called by the end of the run once the windows are closed. On Wayland,
+  // when the clipboard still holds our text, it waits (blocked in Qt's event
+  // handling) until another program replaces it; everywhere else it returns
+  // at once.
+  void serveUntilReplaced();
+
+ private:
+  enum class Backend { kUnknown, kNone, kX11, kWayland, kPlain };
+  Backend backend();
+
+  Backend backend_ = Backend::kUnknown;
+  bool placedWithQt_ = false;
+};
+
+// The parts of the X11 hand-over that work without a display.
+namespace clipboard_detail {
+
+// The keeper executables to try, best first, for a program whose executable
+// is `exePath`: ../libexec/zorvane (as installed), the program's own
+// directory, and, for programs inside this build tree, where it was built.
+std::vector<std::string> keeperCandidates(const std::string& exePath);
+
+// Starts the keeper (no shell, no arguments, standard streams on /dev/null,
+// no other inherited descriptors, its own session), writes the text to it on
+// a pipe and waits at most `bound` for it to report that it owns the
+// selection. True when it did. The process started is reaped before this
+// returns: the real keeper has by then left it for a detached continuation;
+// one still running has hung and is killed. A keeper that becomes ready too
+// late finds nobody waiting and leaves. Nothing is reported either way.
+bool handOverToKeeper(const std::string& keeperPath, std::string_view utf8,
+                      std::chrono::milliseconds bound);
+
+}  // namespace clipboard_detail
+}  // namespace desktop

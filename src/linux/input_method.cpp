@@ -1,0 +1,135 @@
+#include "linux/input_method.h"
+
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QEvent>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+
+#include "linux/logging.h"
+
+namespace desktop {
+namespace {
+
+// fcitx5's controller interface.
+const char* const kService = "org.fcitx.Fcitx5";
+const char* const kPath = "/controller";
+const char* const kInterface = "org.fcitx.Fcitx.Controller1";
+
+// How long setMode waits for the framework's answer.
+constexpr int kAnswerTimeoutMs = 300;
+// When, after the field got the focus, the switch is repeated for it. The
+// framework learns of the prompt's window only once its Qt front end has
+// created an input context for it, which that front end starts 100 ms after
+// the window got the focus and finishes a few round trips later; the second
+// time is for a busy machine.
+constexpr std::array<int, 2> kSettleDelaysMs{250, 800};
+
+// Whether there is a session bus to ask, without letting the bus library
+// launch one (it would for an X display when no address is known).
+bool sessionBusKnown() {
+  if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+}
+
+QDBusMessage switchCall(int mode) {
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QString::fromLatin1(kService), QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
+      mode == forms::ime::kOpen ? QStringLiteral("Activate") : QStringLiteral("Deactivate"));
+  // An installed but stopped framework is not started for us.
+  call.setAutoStartService(false);
+  return call;
+}
+
+enum class Outcome { kSwitched, kNoFramework, kRefused };
+
+// A framework that is not running, does not offer the controller, or does not
+// answer in time counts as none: the prompt then works as the desktop has it.
+// Any other error is the framework refusing.
+Outcome outcomeOf(const QDBusMessage& reply) {
+  if (reply.type() == QDBusMessage::ReplyMessage) return Outcome::kSwitched;
+  switch (QDBusError(reply).type()) {
+    case QDBusError::ServiceUnknown:
+    case QDBusError::NoServer:
+    case QDBusError::Disconnected:
+    case QDBusError::NoReply:
+    case QDBusError::Timeout:
+    case QDBusError::TimedOut:
+    case QDBusError::UnknownObject:
+    case QDBusError::UnknownInterface:
+    case QDBusError::UnknownMethod:
+      return Outcome::kNoFramework;
+    default:
+      break;
+  }
+  if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")) {
+    return Outcome::kNoFramework;
+  }
+  return Outcome::kRefused;
+}
+
+// Repeats the switch for a field each time it gets the focus. Lives as the
+// field's child.
+class FocusFollower final : public QObject {
+ public:
+  FocusFollower(int mode, QWidget* field) : QObject(field), mode_(mode) {
+    field->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn) {
+      QPointer<QWidget> field = static_cast<QWidget*>(watched);
+      for (const int delay : kSettleDelaysMs) {
+        QTimer::singleShot(delay, this, [field, mode = mode_] {
+          // The reply is not waited for; a refusal here has nobody to tell.
+          if (field && field->hasFocus()) QDBusConnection::sessionBus().send(switchCall(mode));
+        });
+      }
+    }
+    return false;
+  }
+
+ private:
+  int mode_;
+};
+
+}  // namespace
+
+bool InputMethodControl::isMode(int mode) {
+  return mode == forms::ime::kOpen || mode == forms::ime::kClosed;
+}
+
+bool InputMethodControl::setMode(int mode) {
+  if (!isMode(mode)) return false;
+  mode_ = mode;
+  framework_ = false;
+  if (!sessionBusKnown()) return true;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return true;
+  const QDBusMessage reply = bus.call(switchCall(mode), QDBus::Block, kAnswerTimeoutMs);
+  switch (outcomeOf(reply)) {
+    case Outcome::kSwitched:
+      framework_ = true;
+      return true;
+    case Outcome::kNoFramework:
+      qCInfo(logInputMethod) << "no input-method framework to switch:" << reply.errorName()
+                             << reply.errorMessage();
+      return true;
+    case Outcome::kRefused:
+      qCInfo(logInputMethod) << "the input-method framework refused mode" << mode << ':'
+                             << reply.errorName() << reply.errorMessage();
+      return false;
+  }
+  return false;
+}
+
+void InputMethodControl::follow(QWidget* field) const {
+  if (framework_) new FocusFollower(mode_, field);
+}
+
+}  // namespace desktop

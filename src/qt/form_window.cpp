@@ -1,0 +1,348 @@
+#include "qt/form_window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <algorithm>
+#include <cctype>
+
+#include "qt/controls.h"
+#include "toolkit/names.h"
+#include "qt/fonts.h"
+#include "qt/form_style.h"
+#include "qt/qt_text.h"
+
+namespace forms {
+namespace {
+
+QColor qcolor(Rgb c) { return QColor(c.r, c.g, c.b); }
+
+// Text and background colours for every state but disabled, where the text
+// is greyed.
+void applyColors(QWidget* w, const ControlDescription& d) {
+  if (!d.textColor && !d.background) return;
+  QPalette p = w->palette();
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    if (d.background) {
+      p.setColor(group, QPalette::Window, qcolor(*d.background));
+      p.setColor(group, QPalette::Button, qcolor(*d.background));
+    }
+    if (d.textColor && group != QPalette::Disabled) {
+      p.setColor(group, QPalette::WindowText, qcolor(*d.textColor));
+      p.setColor(group, QPalette::ButtonText, qcolor(*d.textColor));
+      p.setColor(group, QPalette::Text, qcolor(*d.textColor));
+    }
+  }
+  p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+  p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+  w->setPalette(p);
+  w->setAutoFillBackground(d.kind != ControlKind::GroupFrame);
+}
+
+CaptionRoom roomFor(ControlKind k) {
+  switch (k) {
+    case ControlKind::CommandButton: return CaptionRoom::Button;
+    case ControlKind::OptionButton:
+    case ControlKind::CheckBox: return CaptionRoom::Indicator;
+    default: return CaptionRoom::Plain;
+  }
+}
+
+bool isButtonKind(ControlKind k) {
+  return k == ControlKind::CommandButton || k == ControlKind::OptionButton ||
+         k == ControlKind::CheckBox;
+}
+
+}  // namespace
+
+FormWindow::FormWindow(const FormDescription& description, RaiseEvent raise)
+    : QWidget(nullptr,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      description_(description),
+      raise_(std::move(raise)) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+
+  setObjectName(qstring(description_.window.name));
+  applyWindowProperties();
+
+  controls_.reserve(description_.controls.size());
+  for (std::size_t i = 0; i < description_.controls.size(); ++i) {
+    controls_.push_back(createControl(i, description_.controls[i], dpi));
+  }
+  buildOptionGroups();
+  // Earlier controls are drawn over later ones, so each frame lies behind its buttons.
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) (*it)->raise();
+}
+
+FormWindow::~FormWindow() = default;
+
+void FormWindow::applyWindowProperties() {
+  const WindowDescription& w = description_.window;
+  setWindowTitle(qstring(w.caption));
+  if (!w.iconResource.empty()) setWindowIcon(QIcon(qstring(w.iconResource)));
+
+  QPalette p = palette();
+  p.setColor(QPalette::Window, qcolor(w.background));
+  setPalette(p);
+  setAutoFillBackground(true);
+  setCursor(Qt::IBeamCursor);
+  setFocusPolicy(Qt::NoFocus);
+  setAcceptDrops(false);
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+
+  // The outer size is stored; frames differ between desktops, so the client
+  // area is what a classic frame (4-pixel borders, 31-pixel title bar with
+  // its border) leaves of it, and never less than the controls need.
+  constexpr int kBorder = 4, kTitle = 31, kMinClientWidth = 483, kMinClientHeight = 427;
+  const int clientWidth = std::max(kMinClientWidth, w.width - 2 * kBorder);
+  const int clientHeight = std::max(kMinClientHeight, w.height - kTitle - kBorder);
+
+  // The largest client area: 80 × 24 character cells of the form font.
+  QFont formFont(familyFor(w.fontFace));
+  formFont.setPixelSize(w.fontPixelHeight);
+  const QFontMetrics fm(formFont);
+  const QSize largest(80 * fm.horizontalAdvance(QLatin1Char('.')), 24 * fm.height());
+  setMaximumSize(largest);
+  resize(std::min(clientWidth, largest.width()), std::min(clientHeight, largest.height()));
+  move(w.x, w.y);
+}
+
+QWidget* FormWindow::createControl(std::size_t index, const ControlDescription& d, qreal dpi) {
+  const QString caption = qstring(d.caption);
+  QWidget* w = nullptr;
+  switch (d.kind) {
+    case ControlKind::CommandButton: {
+      auto* b = new QPushButton(this);
+      b->setText(caption);
+      b->setAutoDefault(false);
+      b->setDefault(d.decoration & kDefaultButton);
+      w = b;
+      break;
+    }
+    case ControlKind::OptionButton: {
+      auto* b = new QRadioButton(this);
+      b->setText(caption);
+      b->setAutoExclusive(false);
+      b->setChecked(d.initiallyOn);
+      w = b;
+      break;
+    }
+    case ControlKind::CheckBox: {
+      auto* b = new QCheckBox(this);
+      b->setText(caption);
+      b->setChecked(d.initiallyOn);
+      w = b;
+      break;
+    }
+    case ControlKind::GroupFrame: {
+      auto* f = new GroupFrame(this, qcolor(d.textColor.value_or(colors::kBlack)),
+                               qcolor(d.background.value_or(description_.window.background)));
+      f->setCaption(caption);
+      w = f;
+      break;
+    }
+    case ControlKind::StaticText: {
+      auto* t = new StaticText(this, [this, index](StaticText::Press press) {
+        raise_(index, press == StaticText::Press::Single ? EventKind::Click : EventKind::DblClick);
+      });
+      t->setText(caption);
+      t->setAlignment((d.alignment == Alignment::Centered ? Qt::AlignHCenter : Qt::AlignLeft) |
+                      Qt::AlignVCenter);
+      if (d.decoration & kThinBorder) {
+        t->setFrameStyle(QFrame::Box | QFrame::Plain);
+        t->setLineWidth(1);
+      }
+      w = t;
+      break;
+    }
+  }
+  w->setObjectName(qstring(d.name));
+  applyColors(w, d);
+  w->setFont(fontFor(d.font, dpi));
+  w->setGeometry(d.x, d.y, d.width, d.height);
+  w->setEnabled(d.initiallyEnabled);
+  if (d.kind != ControlKind::GroupFrame) {
+    w->setStyle(formStyle());
+    fitCaption(w, caption, roomFor(d.kind));
+  }
+
+  if (isButtonKind(d.kind)) {
+    auto* button = static_cast<QAbstractButton*>(w);
+    w->setCursor(Qt::ArrowCursor);
+    w->setFocusPolicy(d.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    w->setAttribute(Qt::WA_InputMethodEnabled, false);
+    w->installEventFilter(this);
+    QObject::connect(button, &QAbstractButton::clicked, this,
+                     [this, index] { raise_(index, EventKind::On); });
+  } else if (d.kind == ControlKind::StaticText) {
+    w->setCursor(Qt::ArrowCursor);
+  }
+  return w;
+}
+
+void FormWindow::buildOptionGroups() {
+  const std::size_t n = controls_.size();
+  groupStart_.assign(n, 0);
+  groupEnd_.assign(n, n);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0 && description_.controls[i].groupStart) start = i;
+    groupStart_[i] = start;
+  }
+  std::size_t end = n;
+  for (std::size_t i = n; i-- > 0;) {
+    groupEnd_[i] = end;
+    if (description_.controls[i].groupStart) end = i;
+  }
+  // Option buttons of one run exclude one another; a click never clears a group.
+  QButtonGroup* group = nullptr;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i == groupStart_[i]) group = nullptr;
+    if (description_.controls[i].kind != ControlKind::OptionButton) continue;
+    if (!group) {
+      group = new QButtonGroup(this);
+      group->setExclusive(true);
+      optionGroups_.push_back(group);
+    }
+    group->addButton(static_cast<QAbstractButton*>(controls_[i]));
+  }
+}
+
+std::optional<std::size_t> FormWindow::find(std::string_view name) const {
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    if (sameName(description_.controls[i].name, name)) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> FormWindow::selectedOptionInGroupOf(std::size_t index,
+                                                               bool& hasOptions) const {
+  hasOptions = false;
+  const auto selected = [&](std::size_t i) {
+    if (description_.controls[i].kind != ControlKind::OptionButton) return false;
+    hasOptions = true;
+    return static_cast<QAbstractButton*>(controls_[i])->isChecked();
+  };
+  std::optional<std::size_t> found;
+  for (std::size_t i = index; i < groupEnd_[index] && !found; ++i) {
+    if (selected(i)) found = i;
+  }
+  for (std::size_t i = groupStart_[index]; i < index && !found; ++i) {
+    if (selected(i)) found = i;
+  }
+  if (!found) {  // finish the scan so hasOptions tells the whole run
+    for (std::size_t i = groupStart_[index]; i < groupEnd_[index]; ++i) selected(i);
+  }
+  return found;
+}
+
+int FormWindow::checkState(std::size_t index) const {
+  const ControlKind k = description_.controls[index].kind;
+  if (k != ControlKind::CheckBox && k != ControlKind::OptionButton) return 0;
+  return static_cast<QAbstractButton*>(controls_[index])->isChecked() ? 1 : 0;
+}
+
+void FormWindow::setCaption(std::size_t index, const QString& caption) {
+  QWidget* w = controls_[index];
+  const ControlKind kind = description_.controls[index].kind;
+  switch (kind) {
+    case ControlKind::StaticText: static_cast<QLabel*>(w)->setText(caption); break;
+    case ControlKind::GroupFrame: static_cast<GroupFrame*>(w)->setCaption(caption); return;
+    default: static_cast<QAbstractButton*>(w)->setText(caption); break;
+  }
+  fitCaption(w, caption, roomFor(kind));
+}
+
+QString FormWindow::caption(std::size_t index) const {
+  QWidget* w = controls_[index];
+  switch (description_.controls[index].kind) {
+    case ControlKind::StaticText: return static_cast<QLabel*>(w)->text();
+    case ControlKind::GroupFrame: return static_cast<GroupFrame*>(w)->caption();
+    default: return static_cast<QAbstractButton*>(w)->text();
+  }
+}
+
+bool FormWindow::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  // Whenever the window becomes active, at start and after every dialog, the
+  // focus is on the window itself.
+  if (event->type() == QEvent::WindowActivate) setFocus(Qt::ActiveWindowFocusReason);
+  return handled;
+}
+
+void FormWindow::changeEvent(QEvent* event) {
+  // The form cannot be maximised, whatever the window manager offers.
+  if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized)) {
+    QMetaObject::invokeMethod(
+        this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); },
+        Qt::QueuedConnection);
+  }
+  QWidget::changeEvent(event);
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+  closed_ = true;
+  event->accept();
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_C && (event->modifiers() & Qt::ControlModifier) &&
+      !(event->modifiers() & Qt::AltModifier)) {
+    if (onBreak_) onBreak_();
+  }
+  event->accept();
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (key->modifiers() & Qt::AltModifier) return false;
+  if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
+  auto* button = qobject_cast<QAbstractButton*>(watched);
+  const bool clickKey =
+      key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+  if (button && clickKey && !key->isAutoRepeat()) {
+    // Shown pressed while the key is down; the click comes with the release.
+    if (type == QEvent::KeyPress) {
+      button->setDown(true);
+    } else if (button->isDown()) {
+      button->setDown(false);
+      button->click();
+    }
+  }
+  return true;  // no other key does anything to a control
+}
+
+bool FormWindow::isTabStop(std::size_t index) const {
+  return description_.controls[index].tabStop && controls_[index]->isEnabled();
+}
+
+bool FormWindow::focusNextPrevChild(bool next) {
+  // The cycle: the enabled tab stops in table order, then the window itself.
+  const QWidget* current = QApplication::focusWidget();
+  const auto at = std::find(controls_.begin(), controls_.end(), current);
+  const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(controls_.size());
+  std::ptrdiff_t i = at == controls_.end() ? (next ? -1 : n) : at - controls_.begin();
+  for (i += next ? 1 : -1; i >= 0 && i < n; i += next ? 1 : -1) {
+    if (isTabStop(static_cast<std::size_t>(i))) {
+      controls_[static_cast<std::size_t>(i)]->setFocus(next ? Qt::TabFocusReason
+                                                            : Qt::BacktabFocusReason);
+      return true;
+    }
+  }
+  setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
+}  // namespace forms

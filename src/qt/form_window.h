@@ -1,0 +1,74 @@
+// The window of a form, built once from its description, and the controls on
+// it. It turns user actions into raised events and keeps the form's own rules:
+// option groups, drawing order, the keyboard and the focus.
+#pragma once
+
+#include <QWidget>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/event_queue.h"
+#include "toolkit/form_description.h"
+
+class QAbstractButton;
+class QButtonGroup;
+
+namespace forms {
+
+class FormWindow : public QWidget {
+ public:
+  using RaiseEvent = std::function<void(std::size_t control, EventKind kind)>;
+
+  FormWindow(const FormDescription& description, RaiseEvent raise);
+  ~FormWindow() override;
+
+  std::size_t controlCount() const { return controls_.size(); }
+  QWidget* control(std::size_t index) const { return controls_[index]; }
+  const ControlDescription& descriptionOf(std::size_t index) const {
+    return description_.controls[index];
+  }
+  const WindowDescription& windowDescription() const { return description_.window; }
+  // The control of that name, letter case ignored.
+  std::optional<std::size_t> find(std::string_view name) const;
+
+  // The selected option button in the group of the control at `index`:
+  // that control first, then those after it, then those before it. Empty
+  // when the group has none selected; `hasOptions` tells whether it has any.
+  std::optional<std::size_t> selectedOptionInGroupOf(std::size_t index, bool& hasOptions) const;
+  // 1 for a ticked check box or selected option button, else 0.
+  int checkState(std::size_t index) const;
+  void setCaption(std::size_t index, const QString& caption);
+  QString caption(std::size_t index) const;
+
+  // Ctrl+C typed while the window itself has the focus.
+  void setOnBreak(std::function<void()> onBreak) { onBreak_ = std::move(onBreak); }
+  // True once the user has closed the window.
+  bool closedByUser() const { return closed_; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+
+ private:
+  QWidget* createControl(std::size_t index, const ControlDescription& d, qreal dpi);
+  void buildOptionGroups();
+  void applyWindowProperties();
+  bool isTabStop(std::size_t index) const;
+
+  FormDescription description_;
+  RaiseEvent raise_;
+  std::vector<QWidget*> controls_;
+  std::vector<std::size_t> groupStart_, groupEnd_;  // the run each control belongs to
+  std::vector<QButtonGroup*> optionGroups_;
+  std::function<void()> onBreak_;
+  bool closed_ = false;
+};
+
+}  // namespace forms

@@ -1,0 +1,94 @@
+#include "qt/program.h"
+
+#include <unistd.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "linux/program_path.h"
+#include "qt/fonts.h"
+#include "qt/message_box.h"
+#include "qt/qt_toolkit.h"
+
+namespace forms {
+namespace {
+
+std::string executablePath(char** argv) {
+  std::string path = desktop::ownExecutablePath();
+  if (!path.empty()) return path;
+  return argv && argv[0] ? argv[0] : "zorvane";
+}
+
+std::string g_programName;
+
+QtMessageHandler g_defaultMessages = nullptr;
+
+// Whether the person asked for messages: logging rules of their own, or a
+// message of one of our categories (off unless the rules turn it on).
+bool messagesAskedFor(const QMessageLogContext& context) {
+  if (!qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) return true;
+  return context.category && std::string_view(context.category).starts_with("zorvane.");
+}
+
+// Until the window is up, Qt's own messages are held back unless they were
+// asked for, and a fatal one (no display server, no usable platform plugin)
+// ends the run with one clear line instead of a core dump.
+void startUpMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (messagesAskedFor(context) && g_defaultMessages) g_defaultMessages(type, context, message);
+    return;
+  }
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* x11 = std::getenv("DISPLAY");
+  std::fprintf(stderr, "%s: cannot open a window: no connection to the display %s\n",
+               g_programName.c_str(),
+               wayland && *wayland ? wayland : x11 && *x11 ? x11 : "(none named)");
+  std::fflush(stderr);
+  ::_exit(0);
+}
+
+bool haveDisplay() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform && *platform) return true;
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv, const Program& program) {
+  g_programName = programNameOf(executablePath(argv));
+  if (!haveDisplay()) {
+    std::fprintf(stderr, "%s: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n",
+                 g_programName.c_str());
+    return 0;
+  }
+  g_defaultMessages = qInstallMessageHandler(startUpMessages);
+  QApplication app(argc, argv);
+  if (!program.desktopFileName.empty()) {
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(
+        program.desktopFileName.data(), static_cast<qsizetype>(program.desktopFileName.size())));
+  }
+  installFaceSubstitutes();
+  // What QApplication::exec() would do: the toolkit runs its own wait for
+  // events, and screen readers find the program through this root.
+  QAccessible::setRootObject(&app);
+
+  QtToolkit toolkit(g_programName);
+  if (!toolkit.openMainForm(program.mainForm, program.procedures(toolkit))) {
+    showMessage(nullptr, QString::fromStdString(g_programName + ".EXE"),
+                QStringLiteral("ウィンドウをオープンできません"), buttons::kOk, icons::kError);
+    return 0;
+  }
+  toolkit.showMainForm();
+  qInstallMessageHandler(nullptr);
+  toolkit.run([&] { program.startUp(toolkit); });
+}
+
+}  // namespace forms

@@ -1,0 +1,28 @@
+// A run of a program built on the toolkit: connect to the desktop, build and
+// show the main form, then hand over to the program's start-up code.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "toolkit/event_queue.h"
+#include "toolkit/form_description.h"
+#include "toolkit/toolkit.h"
+
+namespace forms {
+
+struct Program {
+  const FormDescription& mainForm;
+  // The program's event procedures, given the toolkit they are to use.
+  std::function<ProcedureTable(Toolkit&)> procedures;
+  // The start-up code; it never returns.
+  std::function<void(Toolkit&)> startUp;
+  // Names the desktop entry, so that compositors find the program's icon.
+  std::string_view desktopFileName;
+};
+
+// Runs the program and returns the process's exit status (the toolkit ends
+// the process itself on every normal path).
+int runProgram(int argc, char** argv, const Program& program);
+
+}  // namespace forms

@@ -1,0 +1,180 @@
+// The clipboard's hand-over to its keeper process, tried with stand-in
+// keepers (shell scripts that record what they were given), where the keeper
+// is looked for, and the plain QClipboard path of the offscreen platform.
+#include "build_config.h"
+#include "linux/clipboard.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "clipboard_keeper/handover.h"
+
+namespace desktop {
+namespace {
+
+using namespace std::chrono_literals;
+using clipboard_detail::handOverToKeeper;
+using clipboard_detail::keeperCandidates;
+
+const std::string kKeeperName = "zorvane-clipboard-keeper";
+const std::string kJapanese = "<FONT SIZE=\"3\" COLOR=\"#000000\">日本語のテキスト</FONT>";
+
+std::optional<std::string> slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string trimmed(std::optional<std::string> s) {
+  if (!s) return "<missing>";
+  while (!s->empty() && (s->back() == '\n' || s->back() == ' ')) s->pop_back();
+  return *s;
+}
+
+class KeeperHandOver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/zorvane-keeper-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    dir_ = name;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // A stand-in keeper: a shell script; DIR in the body is the test's folder.
+  std::string keeper(std::string body) {
+    for (auto at = body.find("DIR"); at != std::string::npos; at = body.find("DIR", at)) {
+      body.replace(at, 3, dir_.string());
+    }
+    const auto path = dir_ / kKeeperName;
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    ::chmod(path.c_str(), 0755);
+    return path.string();
+  }
+  std::optional<std::string> file(const std::string& name) const { return slurp(dir_ / name); }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(KeeperHandOver, KeeperGetsTheTextOnAPipeDetachedWithNothingElse) {
+  // A descriptor that is not close-on-exec must not reach the keeper.
+  const int stray = ::fcntl(::open("/dev/null", O_RDONLY | O_CLOEXEC), F_DUPFD, 50);
+  ASSERT_GE(stray, 50);
+  const std::string path = keeper(
+      "echo $# > DIR/argc\n"
+      "a=$(readlink /proc/$$/fd/0) b=$(readlink /proc/$$/fd/1) c=$(readlink /proc/$$/fd/2)\n"
+      "printf '%s\\n' \"$a\" \"$b\" \"$c\" > DIR/std\n"
+      "[ -e /proc/$$/fd/" +
+      std::to_string(stray) +
+      " ] && echo yes > DIR/leak\n"
+      "cut -d' ' -f6 /proc/$$/stat > DIR/sid\n"
+      "echo $$ > DIR/pid\n"
+      "cat <&3 > DIR/text\n"
+      "printf R >&4\n");
+
+  EXPECT_TRUE(handOverToKeeper(path, kJapanese, 10s));
+  ::close(stray);
+
+  EXPECT_EQ(trimmed(file("argc")), "0");  // nothing on the command line
+  EXPECT_EQ(trimmed(file("std")), "/dev/null\n/dev/null\n/dev/null");
+  EXPECT_FALSE(file("leak"));
+  EXPECT_EQ(trimmed(file("sid")), trimmed(file("pid")));  // a session of its own
+  const auto header = clipboard_keeper::encodeHeader(kJapanese.size());
+  EXPECT_EQ(file("text"), std::string(header.data(), header.size()) + kJapanese);
+  // The process started was reaped: no zombie is left.
+  const pid_t pid = std::stoi(trimmed(file("pid")));
+  EXPECT_EQ(::kill(pid, 0), -1);
+  EXPECT_EQ(errno, ESRCH);
+}
+
+TEST_F(KeeperHandOver, KeeperThatCannotServeIsPassedOver) {
+  const std::string large(1 << 20, 'x');  // more than a pipe holds
+  struct Case {
+    const char* name;
+    const char* body;
+    const std::string* text;
+  };
+  const Case cases[] = {
+      {"fails", "exit 1\n", &kJapanese},
+      {"ends without a word", "cat <&3 >/dev/null\nexit 0\n", &kJapanese},
+      {"answers something else", "cat <&3 >/dev/null\nprintf X >&4\n", &kJapanese},
+      // The program's write fails; SIGPIPE must not end the program.
+      {"does not read", "exec 3<&-\nexit 0\n", &large},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(handOverToKeeper(keeper(c.body), *c.text, 10s)) << c.name;
+  }
+}
+
+TEST_F(KeeperHandOver, HangingKeeperIsGivenUpAndEnded) {
+  const std::string large(1 << 20, 'y');
+  for (const std::string* text : {&kJapanese, &large}) {
+    const std::string path = keeper("echo $$ > DIR/pid\nexec sleep 60\n");
+    EXPECT_FALSE(handOverToKeeper(path, *text, 300ms));
+    const auto pid = file("pid");
+    if (pid) {  // it may not even have got as far as writing it
+      EXPECT_EQ(::kill(std::stoi(*pid), 0), -1);
+    }
+    std::filesystem::remove(dir_ / "pid");
+  }
+}
+
+TEST_F(KeeperHandOver, MissingKeeperIsPassedOver) {
+  EXPECT_FALSE(handOverToKeeper((dir_ / "nothing-here").string(), kJapanese, 1s));
+}
+
+TEST(KeeperWithoutDisplay, ReportsFailureAtOnce) {
+  const char* saved = std::getenv("DISPLAY");
+  const std::optional<std::string> display =
+      saved ? std::optional<std::string>(saved) : std::nullopt;
+  ::setenv("DISPLAY", "/nonexistent/zorvane-test:0", 1);
+  EXPECT_FALSE(handOverToKeeper(ZORVANE_KEEPER_BUILD_PATH, kJapanese, 10s));
+  if (display) {
+    ::setenv("DISPLAY", display->c_str(), 1);
+  } else {
+    ::unsetenv("DISPLAY");
+  }
+}
+
+TEST(KeeperCandidates, InstalledPlaceFirstThenBesideTheProgram) {
+  const std::string bin = "/opt/zorvane/bin/";
+  EXPECT_EQ(keeperCandidates(bin + "zorvane"),
+            (std::vector<std::string>{bin + ZORVANE_KEEPER_RELDIR + "/" + kKeeperName,
+                                      bin + kKeeperName}));
+  EXPECT_TRUE(keeperCandidates("zorvane").empty());
+}
+
+TEST(KeeperCandidates, BuildTreeProgramsAlsoFindTheBuiltKeeper) {
+  const std::string tree = ZORVANE_BUILD_TREE;
+  const auto inside = keeperCandidates(tree + "/src/shell/zorvane");
+  ASSERT_EQ(inside.size(), 3u);
+  EXPECT_EQ(inside.back(), ZORVANE_KEEPER_BUILD_PATH);
+  // A folder whose name only begins like the build tree's is not inside it.
+  EXPECT_EQ(keeperCandidates(tree + "-copy/zorvane").size(), 2u);
+}
+
+// On a platform other than X11 and Wayland the text simply goes to QClipboard.
+TEST(PlainClipboard, SetsAndClearsQtsClipboardAndDoesNotWait) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+  Clipboard clipboard;
+  clipboard.setText(kJapanese);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(kJapanese));
+  clipboard.serveUntilReplaced();  // returns at once
+  clipboard.clear();
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+}
+
+}  // namespace
+}  // namespace desktop

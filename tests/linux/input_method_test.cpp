@@ -1,0 +1,260 @@
+// The input-method switch, against a framework that stands in for fcitx5's
+// controller on a session bus of the test's own.
+#include "linux/input_method.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusError>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+#include <memory>
+
+#include "qt/input_dialog.h"
+#include "qt/modal_dialog.h"
+
+using dialogs_testing::child;
+using dialogs_testing::whenModal;
+using desktop::InputMethodControl;
+
+class FakeController : public QObject, protected QDBusContext {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.fcitx.Fcitx.Controller1")
+
+ public:
+  std::atomic<int> activations{0}, deactivations{0};
+  std::atomic<bool> refuse{false};
+  std::atomic<int> stallMs{0};
+
+ public Q_SLOTS:
+  void Activate() { answer(activations); }
+  void Deactivate() { answer(deactivations); }
+  int State() { return 1; }
+
+ private:
+  void answer(std::atomic<int>& count) {
+    ++count;
+    if (stallMs > 0) QThread::msleep(static_cast<unsigned long>(stallMs.load()));
+    if (refuse) sendErrorReply(QDBusError::AccessDenied, QStringLiteral("not allowed"));
+  }
+};
+
+namespace {
+
+// A session bus of the test's own, which nothing else can start services on.
+class PrivateBus {
+ public:
+  bool start() {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (program.isEmpty() || !dir_.isValid()) return false;
+    QFile config(dir_.filePath(QStringLiteral("bus.conf")));
+    if (!config.open(QIODevice::WriteOnly)) return false;
+    config.write(QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=%1</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)")
+                     .arg(dir_.path())
+                     .toUtf8());
+    config.close();
+    daemon_.start(program, {QStringLiteral("--config-file=") + config.fileName(),
+                            QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    if (!daemon_.waitForStarted(5000)) return false;
+    while (!daemon_.canReadLine()) {
+      if (!daemon_.waitForReadyRead(5000)) return false;
+    }
+    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+    return !address_.isEmpty();
+  }
+  ~PrivateBus() {
+    daemon_.terminate();
+    daemon_.waitForFinished(5000);
+  }
+  const QString& address() const { return address_; }
+
+ private:
+  QTemporaryDir dir_;
+  QProcess daemon_;
+  QString address_;
+};
+
+// The stand-in framework: its controller answers on a thread of its own, as
+// the real one answers from another process.
+class FakeFramework {
+ public:
+  explicit FakeFramework(const QString& address)
+      : bus_(QDBusConnection::connectToBus(address, QStringLiteral("fake-framework"))) {
+    controller_->moveToThread(&thread_);
+    thread_.start();
+    registered_ = bus_.registerObject(QStringLiteral("/controller"), controller_,
+                                      QDBusConnection::ExportAllSlots) &&
+                  bus_.registerService(QStringLiteral("org.fcitx.Fcitx5"));
+  }
+  ~FakeFramework() {
+    bus_.unregisterService(QStringLiteral("org.fcitx.Fcitx5"));
+    bus_.unregisterObject(QStringLiteral("/controller"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("fake-framework"));
+    controller_->deleteLater();
+    thread_.quit();
+    thread_.wait();
+  }
+  bool registered() const { return registered_; }
+  FakeController& controller() { return *controller_; }
+
+ private:
+  QDBusConnection bus_;
+  QThread thread_;
+  FakeController* controller_ = new FakeController;
+  bool registered_ = false;
+};
+
+bool acceptsInputMethod(QWidget* field) {
+  QInputMethodQueryEvent query(Qt::ImEnabled);
+  QCoreApplication::sendEvent(field, &query);
+  return query.value(Qt::ImEnabled).toBool();
+}
+
+// Opens a prompt that follows `control` and runs `steps` in its field.
+void promptWith(const InputMethodControl& control, std::function<void(QLineEdit*)> steps) {
+  whenModal([steps = std::move(steps)](QWidget* dialog) {
+    auto* field = child<QLineEdit>(dialog, "promptField");
+    ASSERT_NE(field, nullptr);
+    steps(field);
+    QTest::keyClick(field, Qt::Key_Escape);
+  });
+  forms::runInputDialog(nullptr, text::Text("t"), text::Text("p"), text::Text(), control);
+}
+
+TEST(InputMethodWithoutBus, ModesAreRememberedQuietly) {
+  ASSERT_TRUE(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"));
+  InputMethodControl control;
+  EXPECT_EQ(control.mode(), 0);
+  EXPECT_TRUE(control.japaneseInput());
+  EXPECT_TRUE(control.setMode(forms::ime::kClosed));
+  EXPECT_EQ(control.mode(), forms::ime::kClosed);
+  EXPECT_FALSE(control.japaneseInput());
+  EXPECT_TRUE(control.setMode(forms::ime::kOpen));
+  EXPECT_TRUE(control.japaneseInput());
+  for (const int bad : {0, 3, -1}) {
+    EXPECT_FALSE(InputMethodControl::isMode(bad));
+    EXPECT_FALSE(control.setMode(bad));
+    EXPECT_EQ(control.mode(), forms::ime::kOpen);
+  }
+}
+
+class InputMethodOnBus : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    bus_ = new PrivateBus;
+    if (bus_->start()) qputenv("DBUS_SESSION_BUS_ADDRESS", bus_->address().toUtf8());
+  }
+  static void TearDownTestSuite() {
+    delete bus_;
+    bus_ = nullptr;
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
+  void SetUp() override {
+    ASSERT_FALSE(bus_->address().isEmpty()) << "dbus-daemon could not be started";
+  }
+  static PrivateBus* bus_;
+};
+PrivateBus* InputMethodOnBus::bus_ = nullptr;
+
+TEST_F(InputMethodOnBus, NoFrameworkOnTheBusIsQuiet) {
+  InputMethodControl control;
+  EXPECT_TRUE(control.setMode(forms::ime::kOpen));
+  EXPECT_TRUE(control.setMode(forms::ime::kClosed));
+}
+
+TEST_F(InputMethodOnBus, SwitchesTheFrameworkOnAndOff) {
+  FakeFramework framework(bus_->address());
+  ASSERT_TRUE(framework.registered());
+  InputMethodControl control;
+  EXPECT_TRUE(control.setMode(forms::ime::kOpen));
+  EXPECT_EQ(framework.controller().activations, 1);
+  EXPECT_TRUE(control.setMode(forms::ime::kClosed));
+  EXPECT_EQ(framework.controller().deactivations, 1);
+  EXPECT_EQ(framework.controller().activations, 1);
+}
+
+TEST_F(InputMethodOnBus, RefusalIsReported) {
+  FakeFramework framework(bus_->address());
+  ASSERT_TRUE(framework.registered());
+  framework.controller().refuse = true;
+  InputMethodControl control;
+  EXPECT_FALSE(control.setMode(forms::ime::kOpen));
+  EXPECT_FALSE(control.setMode(forms::ime::kClosed));
+}
+
+TEST_F(InputMethodOnBus, FrameworkThatDoesNotAnswerDoesNotHoldThePrompt) {
+  FakeFramework framework(bus_->address());
+  ASSERT_TRUE(framework.registered());
+  framework.controller().stallMs = 1000;  // longer than setMode waits
+  InputMethodControl control;
+  EXPECT_TRUE(control.setMode(forms::ime::kOpen));
+  EXPECT_EQ(framework.controller().activations, 1);
+}
+
+TEST_F(InputMethodOnBus, PromptFieldIsSwitchedAgainOnceFocused) {
+  FakeFramework framework(bus_->address());
+  ASSERT_TRUE(framework.registered());
+  FakeController& c = framework.controller();
+  InputMethodControl control;
+
+  ASSERT_TRUE(control.setMode(forms::ime::kOpen));
+  promptWith(control, [&](QLineEdit* field) {
+    EXPECT_TRUE(acceptsInputMethod(field));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return c.activations >= 2; }, 5000));
+  });
+  EXPECT_EQ(c.deactivations, 0);
+
+  ASSERT_TRUE(control.setMode(forms::ime::kClosed));
+  promptWith(control, [&](QLineEdit* field) {
+    EXPECT_FALSE(acceptsInputMethod(field));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return c.deactivations >= 2; }, 5000));
+  });
+}
+
+TEST_F(InputMethodOnBus, NothingIsSwitchedBeforeAModeIsSet) {
+  FakeFramework framework(bus_->address());
+  ASSERT_TRUE(framework.registered());
+  InputMethodControl control;
+  promptWith(control, [](QLineEdit* field) {
+    EXPECT_TRUE(acceptsInputMethod(field));
+    QTest::qWait(1000);  // longer than the field's settling delays
+  });
+  EXPECT_EQ(framework.controller().activations, 0);
+  EXPECT_EQ(framework.controller().deactivations, 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  // Widgets draw off screen, also when the test runner lists the tests.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The bus is the test's own choice, never the desktop's.
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  QTemporaryDir runtime;  // with no bus socket in it
+  qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
+
+#include "input_method_test.moc"

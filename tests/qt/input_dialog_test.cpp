@@ -1,0 +1,339 @@
+#include "qt/input_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <string>
+
+#include "qt/modal_dialog.h"
+#include "text/cp932.h"
+
+using dialogs_testing::child;
+using dialogs_testing::whenModal;
+using text::Text;
+
+namespace {
+
+using Steps = std::function<void(QWidget* dialog, QLineEdit* field)>;
+
+// Opens the prompt and runs `steps` in it; what the prompt returns.
+std::optional<Text> prompt(Steps steps, const Text& initial = Text(), bool japaneseInput = true) {
+  whenModal([steps = std::move(steps)](QWidget* dialog) {
+    auto* field = child<QLineEdit>(dialog, "promptField");
+    ASSERT_NE(field, nullptr);
+    steps(dialog, field);
+  });
+  return forms::runInputDialog(nullptr, text::cp932(u8"変換前文字列入力"),
+                               text::cp932(u8"文字列を入力して下さい"), initial, japaneseInput);
+}
+
+Text bytes(const std::string& b) {
+  return Text::fromBytes(b);
+}
+QString q(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
+
+// Keys as a keyboard layout types them, one character each.
+void type(QLineEdit* field, const QString& s) {
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const qsizetype width = s[i].isHighSurrogate() ? 2 : 1;
+    QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, s.mid(i, width), Qt::NoModifier);
+    i += width - 1;
+  }
+}
+void commit(QLineEdit* field, const QString& s) {
+  QInputMethodEvent event;
+  event.setCommitString(s);
+  QCoreApplication::sendEvent(field, &event);
+}
+void preedit(QLineEdit* field, const QString& s) {
+  QInputMethodEvent event(s, {});
+  QCoreApplication::sendEvent(field, &event);
+}
+void paste(QLineEdit* field, const QString& s) {
+  QGuiApplication::clipboard()->setText(s);
+  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+}
+void enter(QLineEdit* field) {
+  QTest::keyClick(field, Qt::Key_Return);
+}
+QString hintOf(QWidget* dialog) {
+  auto* hint = child<QLabel>(dialog, "hintLabel");
+  return hint ? hint->text() : QString();
+}
+
+const QString kFull = q("これ以上入力できません（64バイトまで）");
+
+struct EntryCase {
+  const char* name;
+  Steps input;       // ends before Enter
+  std::string want;  // the field's bytes on OK
+  QString hint;      // the hint line just before Enter
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FieldEntry : public testing::TestWithParam<EntryCase> {};
+
+TEST_P(FieldEntry, KeepsWhatFitsInTheCodePage) {
+  const EntryCase& c = GetParam();
+  QString hint;
+  const auto answer = prompt([&](QWidget* dialog, QLineEdit* field) {
+    c.input(dialog, field);
+    hint = hintOf(dialog);
+    enter(field);
+  });
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->bytes(), c.want);
+  EXPECT_EQ(hint, c.hint);
+}
+
+const std::string k62(62, 'a'), k63(63, 'a'), k64(64, 'a');
+const std::string kNichi = "\x93\xFA", kHon = "\x96\x7B";  // 日, 本
+
+INSTANTIATE_TEST_SUITE_P(
+    Limit, FieldEntry,
+    testing::Values(EntryCase{"single_byte_stops_at_64",
+                              [](QWidget*, QLineEdit* f) { QTest::keyClicks(f, QString(65, 'a')); },
+                              k64, kFull},
+                    EntryCase{"double_byte_stops_at_32",
+                              [](QWidget*, QLineEdit* f) { type(f, QString(33, QChar(0x65E5))); },
+                              [] {
+                                std::string s;
+                                for (int i = 0; i < 32; ++i) s += kNichi;
+                                return s;
+                              }(),
+                              kFull},
+                    EntryCase{"no_half_of_a_double_byte_character",
+                              [](QWidget*, QLineEdit* f) {
+                                QTest::keyClicks(f, QString(63, 'a'));
+                                type(f, q("日"));
+                              },
+                              k63, kFull},
+                    EntryCase{"half_width_katakana_count_one",
+                              [](QWidget*, QLineEdit* f) {
+                                QTest::keyClicks(f, QString(63, 'a'));
+                                type(f, q("ｱ"));
+                              },
+                              k63 + "\xB1", QString()},
+                    EntryCase{"exactly_full_with_a_double_byte_character",
+                              [](QWidget*, QLineEdit* f) {
+                                QTest::keyClicks(f, QString(62, 'a'));
+                                type(f, q("日"));
+                              },
+                              k62 + kNichi, QString()},
+                    EntryCase{"input_method_commit_is_cut",
+                              [](QWidget*, QLineEdit* f) {
+                                QTest::keyClicks(f, QString(60, 'a'));
+                                commit(f, q("日本語"));
+                              },
+                              std::string(60, 'a') + kNichi + kHon, kFull},
+                    EntryCase{"preedit_then_commit_is_cut",
+                              [](QWidget*, QLineEdit* f) {
+                                QTest::keyClicks(f, QString(61, 'a'));
+                                preedit(f, q("にほんご"));
+                                commit(f, q("日本語"));
+                              },
+                              std::string(61, 'a') + kNichi, kFull},
+                    EntryCase{"paste_is_cut_at_a_character_boundary",
+                              [](QWidget*, QLineEdit* f) {
+                                QTest::keyClicks(f, QString(61, 'a'));
+                                paste(f, q("日本語"));
+                              },
+                              std::string(61, 'a') + kNichi, kFull},
+                    EntryCase{"paste_in_the_middle_keeps_the_tail",
+                              [](QWidget*, QLineEdit* f) {
+                                QTest::keyClicks(f, QString(62, 'a'));
+                                QTest::keyClick(f, Qt::Key_Home);
+                                paste(f, q("日本"));
+                                QTest::keyClicks(f, QStringLiteral("b"));
+                              },
+                              kNichi + k62, kFull},
+                    EntryCase{
+                        "paste_takes_the_first_line",
+                        [](QWidget*, QLineEdit* f) { paste(f, q("http://a.jp/\nsecond line")); },
+                        "http://a.jp/", QString()},
+                    EntryCase{"wave_dash_from_a_look_alike_is_refused",
+                              [](QWidget*, QLineEdit* f) {
+                                type(f, q("1"));
+                                type(f, q("～"));  // U+FF5E
+                              },
+                              "1", q("「～」は使えません（「〜」を使ってください）")},
+                    EntryCase{"wave_dash_itself_is_taken",
+                              [](QWidget*, QLineEdit* f) { type(f, q("1〜2")); },  // U+301C
+                              "1\x81\x60"
+                              "2",
+                              QString()},
+                    EntryCase{"character_outside_the_code_page_is_refused",
+                              [](QWidget*, QLineEdit* f) { commit(f, q("a😀b")); }, "ab",
+                              q("「😀」は使えません")},
+                    EntryCase{"invisible_character_is_named_by_its_code",
+                              [](QWidget*, QLineEdit* f) { paste(f, q("a\u200Bb")); }, "ab",
+                              q("「U+200B」は使えません")},
+                    EntryCase{"hint_goes_with_the_next_good_entry",
+                              [](QWidget*, QLineEdit* f) {
+                                type(f, q("～"));
+                                type(f, q("〜"));
+                              },
+                              "\x81\x60", QString()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InputDialog, OpensWithTitlePromptAndTheDefaultSelectedInTheFocusedField) {
+  const auto answer = prompt(
+      [](QWidget* dialog, QLineEdit* field) {
+        EXPECT_EQ(dialog->windowTitle(), q("変換前文字列入力"));
+        auto* label = child<QLabel>(dialog, "promptLabel");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), q("文字列を入力して下さい"));
+        EXPECT_EQ(field->text(), QStringLiteral("http://"));
+        EXPECT_TRUE(field->hasFocus());
+        EXPECT_EQ(field->selectedText(), QStringLiteral("http://"));
+        EXPECT_EQ(hintOf(dialog), QString());
+        auto* ok = child<QPushButton>(dialog, "okButton");
+        auto* cancel = child<QPushButton>(dialog, "cancelButton");
+        ASSERT_TRUE(ok && cancel);
+        EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+        EXPECT_TRUE(ok->isDefault());
+        EXPECT_EQ(cancel->text(), q("ｷｬﾝｾﾙ"));
+        // The field's own menu speaks Japanese too.
+        EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Paste"), q("貼り付け(&P)"));
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, QStringLiteral("a.jp/"));
+        enter(field);
+      },
+      Text("http://"));
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(*answer, Text("http://a.jp/"));
+}
+
+TEST(InputDialog, TypingReplacesTheSelectedDefault) {
+  const auto answer = prompt(
+      [](QWidget*, QLineEdit* field) {
+        QTest::keyClicks(field, QStringLiteral("x"));
+        enter(field);
+      },
+      Text("http://"));
+  EXPECT_EQ(answer, Text("x"));
+}
+
+TEST(InputDialog, OkGivesTheFieldUnchanged) {
+  const Text placeholder = text::cp932(u8"ここをアドレスに入替");
+  EXPECT_EQ(prompt(
+                [](QWidget* dialog, QLineEdit*) {
+                  QTest::mouseClick(child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
+                },
+                placeholder),
+            placeholder);
+  const auto empty = prompt([](QWidget*, QLineEdit* field) { enter(field); });
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_TRUE(empty->empty());
+  EXPECT_EQ(prompt([](QWidget*, QLineEdit* field) {
+              QTest::keyClicks(field, QStringLiteral(" <&\""));
+              enter(field);
+            }),
+            Text(" <&\""));
+}
+
+TEST(InputDialog, CancelEscapeAndCloseGiveNothing) {
+  const Steps ways[] = {
+      [](QWidget* dialog, QLineEdit*) {
+        QTest::mouseClick(child<QPushButton>(dialog, "cancelButton"), Qt::LeftButton);
+      },
+      [](QWidget*, QLineEdit* field) { QTest::keyClick(field, Qt::Key_Escape); },
+      [](QWidget* dialog, QLineEdit*) { dialog->close(); },
+  };
+  for (const Steps& way : ways) {
+    EXPECT_EQ(prompt([&](QWidget* dialog, QLineEdit* field) {
+                QTest::keyClicks(field, QStringLiteral("abc"));
+                way(dialog, field);
+              }),
+              std::nullopt);
+  }
+}
+
+TEST(InputDialog, IsModalToItsOwner) {
+  QWidget owner;
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  whenModal([&](QWidget* dialog) {
+    EXPECT_EQ(dialog->parentWidget(), &owner);
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  forms::runInputDialog(&owner, Text("t"), Text("p"), Text(), true);
+}
+
+bool acceptsInputMethod(QLineEdit* field) {
+  QInputMethodQueryEvent query(Qt::ImEnabled);
+  QCoreApplication::sendEvent(field, &query);
+  return query.value(Qt::ImEnabled).toBool();
+}
+
+TEST(InputDialog, ClosedModeKeepsTheInputMethodOut) {
+  for (const bool japanese : {true, false}) {
+    prompt(
+        [&](QWidget*, QLineEdit* field) {
+          EXPECT_EQ(acceptsInputMethod(field), japanese);
+          EXPECT_EQ(field->inputMethodHints().testFlag(Qt::ImhLatinOnly), !japanese);
+          QTest::keyClick(field, Qt::Key_Escape);
+        },
+        Text(), japanese);
+  }
+}
+
+TEST(PromptLimit, TakesUpTo64BytesOfCodePageText) {
+  EXPECT_TRUE(forms::fitsPromptLimit(Text()));
+  EXPECT_TRUE(forms::fitsPromptLimit(bytes(k64)));
+  EXPECT_FALSE(forms::fitsPromptLimit(bytes(k64 + "a")));
+  std::string kanji;
+  for (int i = 0; i < 32; ++i) kanji += kNichi;
+  EXPECT_TRUE(forms::fitsPromptLimit(bytes(kanji)));
+  EXPECT_FALSE(forms::fitsPromptLimit(bytes(kanji + "a")));
+  EXPECT_FALSE(forms::fitsPromptLimit(bytes("abc\x81")));  // half a character
+}
+
+struct EditCase {
+  const char* name;
+  QString before, after;
+  int cursor;
+  std::size_t limit;
+  QString text;
+  int wantCursor;
+};
+
+void PrintTo(const EditCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FitEdit : public testing::TestWithParam<EditCase> {};
+
+TEST_P(FitEdit, KeepsWholeCharactersOfTheInsertion) {
+  const EditCase& c = GetParam();
+  const forms::FieldEdit e = forms::fitEdit(c.before, c.after, c.cursor, c.limit);
+  EXPECT_EQ(e.text, c.text);
+  EXPECT_EQ(e.cursor, c.wantCursor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, FitEdit,
+    testing::Values(
+        // "ab" pasted after "b": the cursor tells it from "ba" pasted in front.
+        EditCase{"insertion_found_by_the_cursor", "b", "bab", 3, 2, "ba", 2},
+        EditCase{"deletion_is_left_alone", "abc", "ac", 1, 2, "ac", 1},
+        EditCase{"replacement_of_a_selection", "http://", "x", 1, 64, "x", 1},
+        // The two pairs share their first half; neither half may be kept alone.
+        EditCase{"surrogate_pair_is_not_split", q("a😀"), q("a😁"), 3, 64, "a", 1},
+        EditCase{"carriage_return_ends_the_line", "", "ab\r\ncd", 6, 64, "ab", 2},
+        EditCase{"within_limit_unchanged", "ab", "abc", 3, 3, "abc", 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,38 @@
+// The rules every toolkit shares for control names and the prompt's texts.
+#include "toolkit/names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "text/cp932.h"
+#include "toolkit/prompt_rules.h"
+
+namespace {
+
+TEST(Names, HaveOneToTwentyOneCharacters) {
+  EXPECT_FALSE(forms::isValidName(""));
+  EXPECT_TRUE(forms::isValidName("A"));
+  EXPECT_TRUE(forms::isValidName(std::string(21, 'A')));
+  EXPECT_FALSE(forms::isValidName(std::string(22, 'A')));
+}
+
+TEST(Names, CompareWithoutLetterCase) {
+  EXPECT_TRUE(forms::sameName("radio17", "RADIO17"));
+  EXPECT_TRUE(forms::sameName("Button6", "bUTTON6"));
+  EXPECT_FALSE(forms::sameName("RADIO1", "RADIO17"));
+  EXPECT_FALSE(forms::sameName("GROUP_1", "GROUP-1"));
+  // Only ASCII letters fold: other bytes compare as they are.
+  EXPECT_FALSE(forms::sameName("\xE9", "\xC9"));
+  EXPECT_EQ(forms::upperName("text1_click"), "TEXT1_CLICK");
+}
+
+TEST(PromptRules, SixtyFourBytesOfCodePageText) {
+  EXPECT_TRUE(forms::fitsPromptLimit(text::Text::fromBytes(std::string(64, 'a'))));
+  EXPECT_FALSE(forms::fitsPromptLimit(text::Text::fromBytes(std::string(65, 'a'))));
+  // 32 two-byte characters fill it; a lone lead byte is no text of the code page.
+  EXPECT_TRUE(forms::fitsPromptLimit(text::cp932(u8"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみ")));
+  EXPECT_FALSE(forms::fitsPromptLimit(text::Text::fromBytes("\x82")));
+}
+
+}  // namespace
