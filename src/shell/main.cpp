@@ -1,4 +1,4 @@
-#include "qt/program.h"
+#include "toolkit/program.h"
 #include "shell/event_procedures.h"
 #include "shell/main_form.h"
 #include "shell/start_up.h"

@@ -64,6 +64,32 @@ int iconIdOf(std::string_view image) {
   return id;
 }
 
+// How much room a caption has in a control of the kind, at 96 dots per inch:
+// the classic controls' borders, or their indicator and the gap after it.
+int captionMargin(ControlKind k) {
+  switch (k) {
+    case ControlKind::CommandButton: return 8;
+    case ControlKind::OptionButton:
+    case ControlKind::CheckBox: return 13 + 4 + 2;
+    case ControlKind::GroupFrame: return 16;
+    case ControlKind::StaticText: return 2;
+  }
+  return 0;
+}
+
+// A caption narrowed to less than this (percent) would not be read easily.
+constexpr int kMinStretch = 75;
+
+SIZE extentOf(HWND control, HFONT font, const std::wstring& caption) {
+  SIZE size{};
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, font);
+  GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return size;
+}
+
 template <typename F>
 F systemFunction(const char* name) {
   HMODULE user32 = GetModuleHandleW(L"user32.dll");
@@ -195,14 +221,12 @@ void FormWindow::applyDpi(UINT dpi, const RECT* suggested) {
   // Control rectangles are pixels at 96 dots per inch, scaled to the
   // monitor's; fonts are sized in points at its DPI.
   for (HFONT f : fonts_) DeleteObject(f);
-  fonts_.clear();
+  fonts_.assign(controls_.size(), nullptr);
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     const ControlDescription& d = description_.controls[i];
-    HFONT font = createFont(d.font, dpi_);
-    fonts_.push_back(font);
-    SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SetWindowPos(controls_[i], nullptr, scaled(d.x), scaled(d.y), scaled(d.width),
                  scaled(d.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    fitFont(i, caption(i));
   }
 
   // The largest client area: 80 × 24 character cells of the form font.
@@ -224,9 +248,9 @@ void FormWindow::applyDpi(UINT dpi, const RECT* suggested) {
   // controls need and never more than the largest size.
   const SIZE frame = frameSize(dpi_);
   const int clientWidth = std::min<int>(
-      std::max(scaled(w.width) - frame.cx, scaled(kMinClientWidth)), largestClient_.cx);
+      std::max<int>(scaled(w.width) - frame.cx, scaled(kMinClientWidth)), largestClient_.cx);
   const int clientHeight = std::min<int>(
-      std::max(scaled(w.height) - frame.cy, scaled(kMinClientHeight)), largestClient_.cy);
+      std::max<int>(scaled(w.height) - frame.cy, scaled(kMinClientHeight)), largestClient_.cy);
   if (suggested) {
     SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, clientWidth + frame.cx,
                  clientHeight + frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -399,7 +423,49 @@ int FormWindow::checkState(std::size_t index) const {
 }
 
 void FormWindow::setCaption(std::size_t index, const std::wstring& caption) {
+  fitFont(index, caption);
   SetWindowTextW(controls_[index], caption.c_str());
+}
+
+void FormWindow::fitFont(std::size_t index, const std::wstring& caption) {
+  // The form's faces are wider on some systems than the ones it was laid out
+  // with: a caption that does not fit its control is drawn narrower, down to
+  // three quarters; a static text that would need more wraps instead.
+  const ControlDescription& d = description_.controls[index];
+  HFONT font = createFont(d.font, dpi_);
+  const int room = scaled(d.width - captionMargin(d.kind));
+  const SIZE needed = extentOf(controls_[index], font, caption);
+  if (room > 0 && needed.cx > room) {
+    const int stretch = MulDiv(room, 100, needed.cx);
+    if (d.kind != ControlKind::StaticText || stretch >= kMinStretch) {
+      LOGFONTW f{};
+      GetObjectW(font, sizeof f, &f);
+      HDC dc = GetDC(controls_[index]);
+      HGDIOBJ old = SelectObject(dc, font);
+      TEXTMETRICW tm{};
+      GetTextMetricsW(dc, &tm);
+      SelectObject(dc, old);
+      ReleaseDC(controls_[index], dc);
+      // Glyph widths are whole pixels, so the narrowing is not quite in
+      // proportion: a few steps until the caption fits or the limit is reached.
+      const LONG floor = std::max<LONG>(1, MulDiv(tm.tmAveCharWidth, kMinStretch, 100));
+      LONG width = tm.tmAveCharWidth;
+      SIZE now = needed;
+      for (int step = 0; step < 4 && now.cx > room && width > floor; ++step) {
+        width = std::max(floor, std::min<LONG>(width - 1, MulDiv(width, room, now.cx)));
+        f.lfWidth = width;
+        HFONT narrow = CreateFontIndirectW(&f);
+        if (!narrow) break;
+        DeleteObject(font);
+        font = narrow;
+        now = extentOf(controls_[index], font, caption);
+      }
+    }
+  }
+  HFONT old = fonts_[index];
+  fonts_[index] = font;
+  SendMessageW(controls_[index], WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  if (old) DeleteObject(old);
 }
 
 std::wstring FormWindow::caption(std::size_t index) const {

@@ -73,6 +73,8 @@ class FormWindow {
   void selectOption(std::size_t index);
   void moveFocus(bool forward);
   void applyDpi(UINT dpi, const RECT* suggested);
+  // Gives the control its font, narrowed where the caption would not fit.
+  void fitFont(std::size_t index, const std::wstring& caption);
   SIZE frameSize(UINT dpi) const;
   int scaled(int pixels) const;
 

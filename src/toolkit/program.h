@@ -1,5 +1,8 @@
 // A run of a program built on the toolkit: connect to the desktop, build and
 // show the main form, then hand over to the program's start-up code.
+//
+// Each platform's toolkit defines runProgram (src/qt on Linux, src/win32 on
+// Windows); the shell's main() is the same for both.
 #pragma once
 
 #include <functional>
@@ -17,7 +20,8 @@ struct Program {
   std::function<ProcedureTable(Toolkit&)> procedures;
   // The start-up code; it never returns.
   std::function<void(Toolkit&)> startUp;
-  // Names the desktop entry, so that compositors find the program's icon.
+  // Names the desktop entry, so that compositors find the program's icon
+  // (Linux desktops; Windows takes the icon from the executable).
   std::string_view desktopFileName;
 };
 
