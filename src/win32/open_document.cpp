@@ -17,6 +17,21 @@ text::Text upToNul(const text::Text& t) {
   return text::Text::fromBytes(bytes.substr(0, bytes.find('\0')));
 }
 
+// "http:", "mailto:" ...: a scheme of two or more letters, so that a drive
+// letter ("C:") is not taken for one.
+bool isAddress(const std::wstring& target) {
+  const auto colon = target.find(L':');
+  if (colon == std::wstring::npos || colon < 2) return false;
+  for (std::size_t i = 0; i < colon; ++i) {
+    const wchar_t c = target[i];
+    const bool letter = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+    if (!letter && !(i > 0 && ((c >= L'0' && c <= L'9') || c == L'+' || c == L'-' || c == L'.'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int errorNumberForShell(DWORD lastError) {
@@ -79,7 +94,13 @@ int openDocument(const text::Text& file, const text::Text& parameters, int show,
     request.lpDirectory = folder->empty() ? nullptr : folder->c_str();
     request.nShow = show;
 
-    if (!ShellExecuteExW(&request)) return errorNumberForShell(GetLastError());
+    if (!ShellExecuteExW(&request)) {
+      const int number = errorNumberForShell(GetLastError());
+      // An address is no file: when the shell finds nothing for it, no
+      // program is associated with its scheme.
+      if (number == error::kNotFound && isAddress(*target)) return error::kNoHandler;
+      return number;
+    }
 
     if (request.hProcess) {
       while (MsgWaitForMultipleObjects(1, &request.hProcess, FALSE, INFINITE, QS_ALLINPUT) ==

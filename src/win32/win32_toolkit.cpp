@@ -129,8 +129,10 @@ void Win32Toolkit::deliver(const PendingEvent& event) {
 }
 
 void Win32Toolkit::reportRuntimeError(const RuntimeError& e) {
-  showMessage(dialogOwner(), boxCaption(), wideOfUtf8(runtimeErrorText(e)), buttons::kOk,
-              icons::kWarning);
+  const std::wstring message = wideOfUtf8(runtimeErrorText(e));
+  // Also for a debugger (and the tests under Wine), which cannot read the box.
+  OutputDebugStringW((boxCaption() + L":" + message + L"\n").c_str());
+  showMessage(dialogOwner(), boxCaption(), message, buttons::kOk, icons::kWarning);
   endRun(exitStatus_);
 }
 

@@ -40,6 +40,12 @@ TEST(OpenDocument, ShowAndWaitAreChecked) {
   EXPECT_EQ(open(8, 2), forms::error::kInvalidArgument);
 }
 
+TEST(OpenDocument, AnAddressWithoutAHandlerIsNoHandler) {
+  EXPECT_EQ(forms::win32::openDocument(Text("zorvanetest-unregistered:x"), Text(), 8, 0, Text(),
+                                       Text(), 0, [] {}),
+            forms::error::kNoHandler);
+}
+
 TEST(OpenDocument, AMissingFileIsNotFound) {
   // Only what comes before the first NUL byte is the file.
   const Text file = Text::fromBytes(std::string("C:\\no\\such\\file.htm\0C:\\windows", 30));
