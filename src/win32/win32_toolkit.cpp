@@ -129,10 +129,15 @@ void Win32Toolkit::deliver(const PendingEvent& event) {
 }
 
 void Win32Toolkit::reportRuntimeError(const RuntimeError& e) {
-  const std::wstring message = wideOfUtf8(runtimeErrorText(e));
-  // Also for a debugger (and the tests under Wine), which cannot read the box.
-  OutputDebugStringW((boxCaption() + L":" + message + L"\n").c_str());
-  showMessage(dialogOwner(), boxCaption(), message, buttons::kOk, icons::kWarning);
+  // Also for a debugger (and the tests under Wine), which cannot read the
+  // box: one line in ASCII, as source file names are.
+  const std::string where = e.where.file_name();
+  const std::string line = programName_ + ".EXE: run-time error " + std::to_string(e.number) +
+                           " at " + where.substr(where.find_last_of("/\\") + 1) + ":" +
+                           std::to_string(e.where.line()) + "\n";
+  OutputDebugStringA(line.c_str());
+  showMessage(dialogOwner(), boxCaption(), wideOfUtf8(runtimeErrorText(e)), buttons::kOk,
+              icons::kWarning);
   endRun(exitStatus_);
 }
 
