@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine for Zorvane, builds it, then starts it or runs
-# every test. Safe to run again: packages already there are not touched.
+# Sets up a Debian 12 machine for Zorvane, builds it with the presets of
+# CMakePresets.json (build/<preset>), then starts it, tests it or packages it.
+# Safe to run again: packages already there are not touched. Each subcommand
+# is a function cmd_<name> below, announced by a "#:" line that the usage
+# message prints.
 #
-#   scripts/dev.sh run    install what is missing, build, start zorvane
-#   scripts/dev.sh test   install what is missing, build, run all tests
-#   scripts/dev.sh deps   install what is missing for both, nothing else
+# Root and ownership: installing packages needs root (apt-get directly as
+# root, else through sudo). Nothing else runs as root in someone else's
+# checkout: run as root (sudo scripts/dev.sh ...) in a checkout that belongs
+# to another user, the script installs as root and then builds, tests and
+# starts the program as the checkout's owner, so that no root-owned file is
+# left behind. `deps` only installs and writes nothing into the checkout.
+#
+# Output: one line per step; apt's and CMake's own output go to log files
+# under $TMPDIR (named when a step fails); warnings and failures in full.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# ---------------------------------------------------------------------------
+# Package lists (Debian 12 names). See the README for what each list brings.
 
 # What building and running need.
 run_packages=(
@@ -17,53 +29,272 @@ run_packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
 )
 # What the tests need on top: Xvfb with a window manager, clipboard and input
-# tools, validators, the benchmark library.
+# tools, validators and the package checker, the benchmark library.
 test_packages=(
   libgtest-dev libbenchmark-dev clang-format
   xvfb xauth openbox xclip xdotool x11-utils imagemagick python3 dbus-daemon
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian
   parcellite sway wtype wl-clipboard
   libxcb-damage0-dev libxcb-xtest0-dev qt6-gtk-platformtheme
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus-bin
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+)
+# What `package` needs on top of building: cpack's DEB generator uses file
+# and dpkg-shlibdeps (dpkg-dev).
+package_packages=(dpkg-dev file)
+
+# Files that installing the test packages would add to every user's login.
+# Each is diverted by dpkg to a name that no desktop reads (autostart only
+# reads *.desktop), so that the test tools never start by themselves; undo
+# with `dpkg-divert --rename --remove <file>`.
+no_autostart=(
+  /etc/xdg/autostart/parcellite-startup.desktop
 )
 
+# The same needs by their usual names, for systems without apt.
+generic_needs="CMake >= 3.25, Ninja, a C++20 compiler (GCC >= 12), pkg-config, \
+Qt 6 >= 6.4 development files (Core, Gui, Widgets, DBus, Test; the Wayland \
+platform plugin), libxcb, GLib/GIO, the IPA Gothic and IPA Mincho fonts; \
+for the tests also GoogleTest, Google Benchmark, Xvfb, xauth, openbox, xclip, \
+xdotool, xprop/xwininfo, ImageMagick, Python 3, dbus-daemon, \
+desktop-file-utils, appstreamcli, lintian, sway, wtype, wl-clipboard, fcitx5 \
+with mozc and its Qt 6 frontend"
+
+# ---------------------------------------------------------------------------
+# Output and logs.
+
+say() { printf '%s\n' "$*"; }
+die() { printf 'dev.sh: %s\n' "$*" >&2; exit 1; }
+
+logs=${TMPDIR:-/tmp}/zorvane-dev-$(id -u)
+mkdir -m 700 "$logs" 2>/dev/null || true
+[ ! -L "$logs" ] && [ -d "$logs" ] && [ -O "$logs" ] || logs=$(mktemp -d "${TMPDIR:-/tmp}/zorvane-dev.XXXXXX")
+
+# quietly <log name> <command...>: the command's output goes to the log; on
+# failure the log is shown in full.
+quietly() {
+  local log=$logs/$1.log
+  shift
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    die "failed: $* (log: $log)"
+  fi
+}
+
+# ---------------------------------------------------------------------------
+# Who builds: the checkout's owner, also when the script runs as root.
+
+owner=""  # set when root runs the script in another user's checkout
+if [ "$(id -u)" -eq 0 ] && [ "$(stat -c %u "$root")" -ne 0 ]; then
+  owner=$(stat -c %U "$root")
+fi
+
+as_owner() {
+  if [ -n "$owner" ]; then
+    command -v runuser >/dev/null ||
+      die "$root belongs to $owner; run this as $owner (not as root), after installing as root with: $root/scripts/dev.sh deps"
+    runuser -u "$owner" -- "$@"
+  else
+    "$@"
+  fi
+}
+
+# Refuses to build into a build directory the builder cannot write, say one
+# left behind by an earlier run as root, and names the one command that
+# clears it.
+check_build_dir() {
+  local dir=$root/build user
+  [ -e "$dir" ] || return 0
+  user=${owner:-$(id -un)}
+  local foreign
+  foreign=$(find "$dir" ! -user "$user" -print -quit 2>/dev/null || true)
+  if [ -n "$foreign" ]; then
+    die "$dir holds files that $user does not own (e.g. $foreign), left by a run as another user or root. Remove the build directory once, as root: sudo rm -rf '$dir'"
+  fi
+}
+
+# ---------------------------------------------------------------------------
+# Packages.
+
+have_apt() { command -v apt-get >/dev/null && command -v dpkg-query >/dev/null; }
+
+# Prints which of the packages are not installed.
+missing_packages() {
+  # dpkg-query fails when it has never heard of one of them; what it knows
+  # is still listed.
+  { dpkg-query -W -f='${Package} ${db:Status-Status}\n' "$@" 2>/dev/null || true; } |
+    awk '$2 == "installed" {print $1}' | sort -u >"$logs/installed.txt"
+  local p
+  for p in "$@"; do grep -qxF "$p" "$logs/installed.txt" || echo "$p"; done
+}
+
+# Sets as_root to the way of running a command as root, or explains what is
+# missing and ends the script.
+as_root=()
+become_root() {
+  local reason how
+  if [ "$(id -u)" -eq 0 ]; then
+    as_root=()
+    return 0
+  fi
+  how="Someone who may use sudo can install them once with:
+    sudo $root/scripts/dev.sh deps"
+  if ! command -v sudo >/dev/null; then
+    reason="sudo is not installed"
+    how="Install them once in a root shell (su -) with:
+    $root/scripts/dev.sh deps"
+  elif sudo -n true 2>/dev/null; then
+    as_root=(sudo)
+    return 0
+  elif [ -t 0 ]; then
+    say "Installing needs root: sudo asks for your password."
+    if sudo -v; then
+      as_root=(sudo)
+      return 0
+    fi
+    reason="sudo refused (you may not be allowed to use sudo here)"
+  else
+    reason="sudo needs a password and there is no terminal to type it on"
+  fi
+  cat >&2 <<EOF
+dev.sh: these Debian packages are missing: $*
+Installing them needs root, and $reason.
+$how
+(it installs what every command of dev.sh needs and builds nothing), or by hand:
+    apt-get update && apt-get install --no-install-recommends $*
+Then run this command again.
+EOF
+  exit 1
+}
+
+# install_missing <package...>: installs what is not there yet.
+install_missing() {
+  if ! have_apt; then
+    no_apt_notice
+    return 0
+  fi
+  local missing
+  mapfile -t missing < <(missing_packages "$@")
+  [ ${#missing[@]} -eq 0 ] && return 0
+  become_root "${missing[@]}"
+  local apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+  local file
+  for file in "${no_autostart[@]}"; do
+    "${as_root[@]}" dpkg-divert --quiet --local --rename --divert "$file.zorvane-tests-off" --add "$file"
+  done
+  local noun=packages
+  [ ${#missing[@]} -eq 1 ] && noun=package
+  say "Installing ${#missing[@]} Debian $noun (log: $logs/apt.log): ${missing[*]}"
+  {
+    "${apt[@]}" update -q && "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"
+  } >"$logs/apt.log" 2>&1 || {
+    tail -n 30 "$logs/apt.log" >&2
+    die "apt-get failed (full log: $logs/apt.log)"
+  }
+}
+
+# Without apt nothing can be checked: say what is needed and carry on when
+# the build tools are there (CMake then names anything else that is missing).
+no_apt_notice() {
+  [ -n "${no_apt_told:-}" ] && return 0
+  no_apt_told=1
+  say "This is not a Debian system (no apt-get/dpkg-query): packages are neither checked nor installed."
+  say "Zorvane needs: $generic_needs." | fold -s -w 78
+  say "Without this script: cmake --preset dev && cmake --build --preset dev && ctest --preset dev"
+  local tool lacking=()
+  for tool in cmake ninja c++; do command -v "$tool" >/dev/null || lacking+=("$tool"); done
+  [ ${#lacking[@]} -eq 0 ] || die "not found: ${lacking[*]}; install it with the system's package manager"
+}
+
+# ---------------------------------------------------------------------------
+# Building with the presets (build/<preset>).
+
+# A build directory configured for another source tree or generator (a copied
+# checkout, a build by hand) cannot be reused; its cache is dropped.
+drop_foreign_cache() {
+  local dir=$root/build/$1 cache=$root/build/$1/CMakeCache.txt
+  [ -f "$cache" ] || return 0
+  if ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$root" "$cache" ||
+    ! grep -qxF "CMAKE_GENERATOR:INTERNAL=Ninja" "$cache"; then
+    say "build/$1 was configured elsewhere or with another generator; configuring it anew."
+    as_owner rm -rf "$cache" "$dir/CMakeFiles"
+  fi
+}
+
+# build <preset>: configures and builds; prints warnings and failures only
+# (every line but ninja's "[n/N] ..." progress and "no work to do").
+build() {
+  check_build_dir
+  drop_foreign_cache "$1"
+  say "Building build/$1 (log: $logs/build-$1.log)"
+  quietly "configure-$1" as_owner cmake -S "$root" --preset "$1"
+  local status=0
+  as_owner cmake --build "$root/build/$1" --parallel 2>&1 | tee "$logs/build-$1.log" |
+    { grep -vE '^(\[[0-9]+/[0-9]+\] |ninja: no work to do)' || true; } || status=$?
+  [ $status -eq 0 ] || die "the build failed (log: $logs/build-$1.log)"
+}
+
+# ---------------------------------------------------------------------------
+# Subcommands. To add one: a "#: <name>  <what it does>" line for the usage
+# message, then cmd_<name>; the packages only it needs go into a list of its
+# own next to the lists above, installed with install_missing.
+
+#: run      install what building needs, build, start zorvane
+cmd_run() {
+  install_missing "${run_packages[@]}"
+  build release
+  local program=$root/build/release/src/shell/zorvane
+  say "Starting $program"
+  if [ -n "$owner" ]; then
+    exec runuser -u "$owner" -- "$program"
+  fi
+  exec "$program"
+}
+
+#: test     install what the tests need, build, run every test (CI runs this)
+cmd_test() {
+  install_missing "${run_packages[@]}" "${test_packages[@]}"
+  build dev
+  export LANG=C.UTF-8 LC_ALL=C.UTF-8
+  local log=$logs/ctest.log status=0
+  say "Testing (every result: $log)"
+  # Passed tests are left out here; everything else, the failures' output
+  # and CTest's summary are shown.
+  (cd "$root" && as_owner ctest --preset dev --parallel "$(nproc)") 2>&1 | tee "$log" |
+    { grep -vE '^ *([0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec|Start +[0-9]+: .*)$' || true; } ||
+    status=$?
+  return $status
+}
+
+#: package  build the Debian package build/release/zorvane_<version>_<arch>.deb
+cmd_package() {
+  have_apt || die "the package is a Debian package: build it on Debian (cpack needs dpkg-dev)"
+  install_missing "${run_packages[@]}" "${package_packages[@]}"
+  build release
+  say "Packaging (log: $logs/cpack.log)"
+  quietly cpack as_owner cpack --config "$root/build/release/CPackConfig.cmake" -B "$root/build/release"
+  local version deb
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build/release/CMakeCache.txt")
+  deb=$root/build/release/zorvane_${version}_$(dpkg --print-architecture).deb
+  [ -f "$deb" ] || die "cpack made no $deb (log: $logs/cpack.log)"
+  say "Built $deb"
+  say "Install it with: sudo apt install --no-install-recommends $deb"
+}
+
+#: deps     install what run, test and package need, nothing else
+cmd_deps() {
+  install_missing "${run_packages[@]}" "${test_packages[@]}" "${package_packages[@]}"
+  have_apt && say "Every package that Zorvane's build, tests and package need is installed."
+  return 0
+}
+
 usage() {
-  echo "usage: scripts/dev.sh run|test|deps" >&2
+  echo "usage: scripts/dev.sh <command>" >&2
+  sed -n 's/^#: /  /p' "${BASH_SOURCE[0]}" >&2
   exit 2
 }
 
-install_missing() {
-  local missing=() p
-  for p in "$@"; do
-    if [ "$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null)" != installed ]; then
-      missing+=("$p")
-    fi
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  echo "Installing: ${missing[*]}"
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-}
-
-# Configures and builds one of CMakePresets.json's presets (build/<preset>).
-configure_and_build() {
-  (cd "$root" && cmake --preset "$1" >/dev/null && cmake --build --preset "$1" --parallel)
-}
-
-case "${1:-}" in
-  run)
-    install_missing "${run_packages[@]}"
-    configure_and_build release
-    exec "$root/build/release/src/shell/zorvane"
-    ;;
-  test)
-    install_missing "${run_packages[@]}" "${test_packages[@]}"
-    configure_and_build dev
-    export LANG=C.UTF-8 LC_ALL=C.UTF-8
-    (cd "$root" && ctest --preset dev --parallel "$(nproc)")
-    ;;
-  deps) install_missing "${run_packages[@]}" "${test_packages[@]}" ;;
-  *) usage ;;
-esac
+command=${1:-}
+if [ -z "$command" ] || ! declare -F "cmd_$command" >/dev/null; then usage; fi
+shift
+"cmd_$command" "$@"

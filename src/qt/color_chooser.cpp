@@ -2,11 +2,34 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <new>
 
 #include "qt/translations.h"
 
 namespace forms {
+namespace {
+
+// Qt's dialog takes a colour from its HTML field only as keys type it there.
+// Text set in the field otherwise, as assistive technology sets it, is shown
+// and would be ignored; a whole #RRGGBB there is taken as well.
+void takeWholeColoursFromTheHtmlField(QColorDialog& dialog) {
+  for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+    auto* field = qobject_cast<QLineEdit*>(label->buddy());
+    if (!field || !label->text().remove(QLatin1Char('&')).startsWith(QLatin1String("HTML"))) {
+      continue;
+    }
+    QObject::connect(field, &QLineEdit::textChanged, &dialog, [&dialog](const QString& text) {
+      const QColor typed = QColor::fromString(text);
+      if (text.size() == 7 && typed.isValid() && typed.rgb() != dialog.currentColor().rgb()) {
+        dialog.setCurrentColor(typed);
+      }
+    });
+  }
+}
+
+}  // namespace
 
 ColorChooser::Result ColorChooser::pick(QWidget* owner) {
   // Widgets need a widget application to live in.
@@ -25,6 +48,7 @@ ColorChooser::Result ColorChooser::pick(QWidget* owner) {
     dialog.setObjectName(QStringLiteral("colorDialog"));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     dialog.setCurrentColor(QColor(Qt::black));
+    takeWholeColoursFromTheHtmlField(dialog);
     if (owner) dialog.setWindowModality(Qt::WindowModal);
     if (dialog.exec() != QDialog::Accepted) return {};
 

@@ -15,7 +15,7 @@ StaticText::StaticText(QWidget* parent, std::function<void(Press)> onPress)
 }
 
 void StaticText::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) onPress_(Press::Single);
+  if (event->button() == Qt::LeftButton) press();
   event->accept();
 }
 

@@ -15,6 +15,9 @@ class StaticText : public QLabel {
  public:
   enum class Press { Single, Double };
   StaticText(QWidget* parent, std::function<void(Press)> onPress);
+  // A single press, as the mouse makes it; assistive technology's "press"
+  // action comes here too.
+  void press() { onPress_(Press::Single); }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

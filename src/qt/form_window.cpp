@@ -11,14 +11,19 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "qt/controls.h"
-#include "toolkit/names.h"
 #include "qt/fonts.h"
+#include "qt/form_accessibility.h"
 #include "qt/form_style.h"
 #include "qt/qt_text.h"
+#include "qt/window_placement.h"
+#include "toolkit/enclosing_frames.h"
+#include "toolkit/names.h"
 
 namespace forms {
 namespace {
@@ -68,7 +73,9 @@ FormWindow::FormWindow(const FormDescription& description, RaiseEvent raise)
               Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       description_(description),
+      frames_(enclosingFrames(description_.controls)),
       raise_(std::move(raise)) {
+  installFormAccessibility();
   const QScreen* screen = QGuiApplication::primaryScreen();
   const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
 
@@ -104,6 +111,7 @@ void FormWindow::applyWindowProperties() {
   // area is what a classic frame (4-pixel borders, 31-pixel title bar with
   // its border) leaves of it, and never less than the controls need.
   constexpr int kBorder = 4, kTitle = 31, kMinClientWidth = 483, kMinClientHeight = 427;
+  const QMargins classicFrame(kBorder, kTitle, kBorder, kBorder);
   const int clientWidth = std::max(kMinClientWidth, w.width - 2 * kBorder);
   const int clientHeight = std::max(kMinClientHeight, w.height - kTitle - kBorder);
 
@@ -113,8 +121,29 @@ void FormWindow::applyWindowProperties() {
   const QFontMetrics fm(formFont);
   const QSize largest(80 * fm.horizontalAdvance(QLatin1Char('.')), 24 * fm.height());
   setMaximumSize(largest);
-  resize(std::min(clientWidth, largest.width()), std::min(clientHeight, largest.height()));
-  move(w.x, w.y);
+  fullSize_ =
+      QSize(std::min(clientWidth, largest.width()), std::min(clientHeight, largest.height()));
+  // Until the window manager has framed the window, the classic frame stands
+  // in for its own (event() looks again once it has).
+  placeOnScreen(classicFrame);
+}
+
+void FormWindow::placeOnScreen(const QMargins& frame) {
+  const QPoint described(description_.window.x, description_.window.y);
+  const QScreen* screen = QGuiApplication::screenAt(described);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) {
+    resize(fullSize_);
+    move(described);
+    return;
+  }
+  const QRect kept =
+      keptWithin(QRect(described, fullSize_.grownBy(frame)), screen->availableGeometry());
+  // A shown window already where it belongs is left alone: moved again, it
+  // might shift by the rounding of a fractional scale.
+  const bool shown = isVisible();
+  if (!shown || kept.size().shrunkBy(frame) != size()) resize(kept.size().shrunkBy(frame));
+  if (!shown || kept.topLeft() != pos()) move(kept.topLeft());
 }
 
 QWidget* FormWindow::createControl(std::size_t index, const ControlDescription& d, qreal dpi) {
@@ -218,6 +247,12 @@ void FormWindow::buildOptionGroups() {
   }
 }
 
+std::optional<std::size_t> FormWindow::indexOf(const QWidget* control) const {
+  const auto at = std::find(controls_.begin(), controls_.end(), control);
+  if (at == controls_.end()) return std::nullopt;
+  return static_cast<std::size_t>(at - controls_.begin());
+}
+
 std::optional<std::size_t> FormWindow::find(std::string_view name) const {
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     if (sameName(description_.controls[i].name, name)) return i;
@@ -274,6 +309,19 @@ QString FormWindow::caption(std::size_t index) const {
 
 bool FormWindow::event(QEvent* event) {
   const bool handled = QWidget::event(event);
+  // Once the window manager has framed the window, its real frame decides
+  // whether the window lies within the screen.
+  const QEvent::Type type = event->type();
+  if (!placedInItsFrame_ && (type == QEvent::Move || type == QEvent::WindowActivate) &&
+      isVisible() && windowHandle() && !windowHandle()->frameMargins().isNull()) {
+    placedInItsFrame_ = true;
+    QMargins frame = windowHandle()->frameMargins();
+    // At a fractional scale the frame's width in the form's pixels is
+    // rounded; a pixel more on each side keeps the whole frame on the screen.
+    const qreal scale = devicePixelRatioF();
+    if (scale != std::floor(scale)) frame += QMargins(1, 1, 1, 1);
+    placeOnScreen(frame);
+  }
   // Whenever the window becomes active, at start and after every dialog, the
   // focus is on the window itself.
   if (event->type() == QEvent::WindowActivate) setFocus(Qt::ActiveWindowFocusReason);

@@ -1,6 +1,8 @@
 // The window of a form, built once from its description, and the controls on
 // it. It turns user actions into raised events and keeps the form's own rules:
-// option groups, drawing order, the keyboard and the focus.
+// option groups, drawing order, the keyboard and the focus. It is placed where
+// the description says, kept within the screen (window_placement.h), and
+// presented to assistive technology in the form's order (form_accessibility.h).
 #pragma once
 
 #include <QWidget>
@@ -15,6 +17,7 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class QMargins;
 
 namespace forms {
 
@@ -31,6 +34,14 @@ class FormWindow : public QWidget {
     return description_.controls[index];
   }
   const WindowDescription& windowDescription() const { return description_.window; }
+  // The index of a control of this form.
+  std::optional<std::size_t> indexOf(const QWidget* control) const;
+  // The frame that the control lies inside (enclosing_frames.h).
+  std::optional<std::size_t> enclosingFrame(std::size_t index) const { return frames_[index]; }
+  // Which events the program serves with a procedure; none until it is set.
+  using Serves = std::function<bool(std::size_t control, EventKind kind)>;
+  void setServes(Serves serves) { serves_ = std::move(serves); }
+  bool serves(std::size_t index, EventKind kind) const { return serves_ && serves_(index, kind); }
   // The control of that name, letter case ignored.
   std::optional<std::size_t> find(std::string_view name) const;
 
@@ -60,15 +71,22 @@ class FormWindow : public QWidget {
   QWidget* createControl(std::size_t index, const ControlDescription& d, qreal dpi);
   void buildOptionGroups();
   void applyWindowProperties();
+  // Puts the window at its described place, kept within the screen, for a
+  // frame of these margins round the client area.
+  void placeOnScreen(const QMargins& frame);
   bool isTabStop(std::size_t index) const;
 
   FormDescription description_;
+  std::vector<std::optional<std::size_t>> frames_;
   RaiseEvent raise_;
+  Serves serves_;
   std::vector<QWidget*> controls_;
   std::vector<std::size_t> groupStart_, groupEnd_;  // the run each control belongs to
   std::vector<QButtonGroup*> optionGroups_;
   std::function<void()> onBreak_;
   bool closed_ = false;
+  QSize fullSize_;  // the client area the description asks for
+  bool placedInItsFrame_ = false;
 };
 
 }  // namespace forms

@@ -110,7 +110,8 @@ class PromptField final : public QLineEdit {
 
 std::optional<text::Text> run(QWidget* owner, const text::Text& title, const text::Text& prompt,
                               const text::Text& initial, bool japaneseInput,
-                              const desktop::InputMethodControl* inputMethod) {
+                              const desktop::InputMethodControl* inputMethod,
+                              const QString& openingHint) {
   useQtJapaneseTexts();  // the field's context menu
   QDialog dialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   dialog.setObjectName(QStringLiteral("inputDialog"));
@@ -123,6 +124,7 @@ std::optional<text::Text> run(QWidget* owner, const text::Text& title, const tex
 
   auto* field = new PromptField(japaneseInput, &dialog);
   field->setObjectName(QStringLiteral("promptField"));
+  label->setBuddy(field);  // the prompt names the field for assistive technology
   // Room for the whole of a full field of double-byte characters.
   field->setMinimumWidth(
       field->fontMetrics().horizontalAdvance(QString(kPromptLimit / 2 + 2, QChar(0x3042))));
@@ -143,6 +145,8 @@ std::optional<text::Text> run(QWidget* owner, const text::Text& title, const tex
   field->setValidator(new FieldValidator(hint, field));
   field->setText(fromText(initial));
   field->selectAll();
+  hint->setText(openingHint);
+  field->setAccessibleDescription(openingHint);
 
   auto* buttons = new QDialogButtonBox(&dialog);
   QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
@@ -174,13 +178,15 @@ std::optional<text::Text> run(QWidget* owner, const text::Text& title, const tex
 std::optional<text::Text> runInputDialog(QWidget* owner, const text::Text& title,
                                          const text::Text& prompt, const text::Text& initial,
                                          bool japaneseInput) {
-  return run(owner, title, prompt, initial, japaneseInput, nullptr);
+  return run(owner, title, prompt, initial, japaneseInput, nullptr, QString());
 }
 
 std::optional<text::Text> runInputDialog(QWidget* owner, const text::Text& title,
                                          const text::Text& prompt, const text::Text& initial,
-                                         const desktop::InputMethodControl& inputMethod) {
-  return run(owner, title, prompt, initial, inputMethod.japaneseInput(), &inputMethod);
+                                         const desktop::InputMethodControl& inputMethod,
+                                         const QString& openingHint) {
+  return run(owner, title, prompt, initial, inputMethod.japaneseInput(), &inputMethod,
+             openingHint);
 }
 
 FieldEdit fitEdit(const QString& before, const QString& after, int cursor, std::size_t limit) {

@@ -37,10 +37,13 @@ namespace forms {
 std::optional<text::Text> runInputDialog(QWidget* owner, const text::Text& title,
                                          const text::Text& prompt, const text::Text& initial,
                                          bool japaneseInput);
-// The same, with the field in the mode that SetImeMode last set.
+// The same, with the field in the mode that SetImeMode last set, and
+// `openingHint` on the hint line until the field is first changed (and as the
+// field's description for assistive technology).
 std::optional<text::Text> runInputDialog(QWidget* owner, const text::Text& title,
                                          const text::Text& prompt, const text::Text& initial,
-                                         const desktop::InputMethodControl& inputMethod);
+                                         const desktop::InputMethodControl& inputMethod,
+                                         const QString& openingHint = QString());
 
 // One change of the field's text, as fitEdit leaves it.
 struct FieldEdit {

@@ -49,7 +49,7 @@ void startUpMessages(QtMsgType type, const QMessageLogContext& context, const QS
                g_programName.c_str(),
                wayland && *wayland ? wayland : x11 && *x11 ? x11 : "(none named)");
   std::fflush(stderr);
-  ::_exit(0);
+  ::_exit(kNoWindowStatus);
 }
 
 bool haveDisplay() {
@@ -67,7 +67,7 @@ int runProgram(int argc, char** argv, const Program& program) {
   if (!haveDisplay()) {
     std::fprintf(stderr, "%s: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n",
                  g_programName.c_str());
-    return 0;
+    return kNoWindowStatus;
   }
   g_defaultMessages = qInstallMessageHandler(startUpMessages);
   QApplication app(argc, argv);
@@ -84,7 +84,7 @@ int runProgram(int argc, char** argv, const Program& program) {
   if (!toolkit.openMainForm(program.mainForm, program.procedures(toolkit))) {
     showMessage(nullptr, QString::fromStdString(g_programName + ".EXE"),
                 QStringLiteral("ウィンドウをオープンできません"), buttons::kOk, icons::kError);
-    return 0;
+    return kNoWindowStatus;
   }
   toolkit.showMainForm();
   qInstallMessageHandler(nullptr);

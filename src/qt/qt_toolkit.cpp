@@ -9,6 +9,7 @@
 #include <exception>
 #include <new>
 
+#include "qt/destroyed_window_watch.h"
 #include "qt/form_window.h"
 #include "toolkit/names.h"
 #include "toolkit/run_messages.h"
@@ -57,12 +58,22 @@ bool QtToolkit::openMainForm(const FormDescription& description, ProcedureTable 
   form_ = std::make_unique<FormWindow>(
       description, [this](std::size_t control, EventKind kind) { raiseEvent(control, kind); });
   form_->setOnBreak([this] { breakRequested_ = true; });
+  form_->setServes([this](std::size_t control, EventKind kind) {
+    return bindings_[control].procedureFor(kind, procedures_).has_value();
+  });
   return true;
 }
 
 void QtToolkit::showMainForm() {
   form_->show();
   form_->setFocus(Qt::OtherFocusReason);
+  // The main form is gone also when another program destroys its window;
+  // the run then ends at once, whether it waits for events or sits in a
+  // procedure's dialog.
+  destroyedWatch_ = std::make_unique<DestroyedWindowWatch>(form_->winId(), [this] {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [this] { endRun(exitStatus_); }, Qt::QueuedConnection);
+  });
 }
 
 void QtToolkit::raiseEvent(std::size_t control, EventKind kind) {
@@ -71,7 +82,13 @@ void QtToolkit::raiseEvent(std::size_t control, EventKind kind) {
   queue_.push(PendingEvent{mainFormRef(), control, kind});
 }
 
-bool QtToolkit::mainFormExists() const { return form_ && !form_->closedByUser(); }
+bool QtToolkit::mainFormExists() const {
+  return form_ && !form_->closedByUser() && !mainWindowDestroyed();
+}
+
+bool QtToolkit::mainWindowDestroyed() const {
+  return destroyedWatch_ && destroyedWatch_->destroyed();
+}
 
 void QtToolkit::run(const std::function<void()>& startUp) {
   try {
@@ -109,6 +126,7 @@ void QtToolkit::deliver(const PendingEvent& event) {
   const auto name = bindings_[event.control].procedureFor(event.kind, procedures_);
   if (!name) return;
   const Procedure& procedure = procedures_.find(*name)->second;
+  prompts_.forget();
   try {
     procedure(event.form);
   } catch (const RuntimeError& e) {
@@ -149,7 +167,7 @@ void QtToolkit::endRun(int status) {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (w != form_.get() && w->isVisible()) w->hide();
   }
-  if (form_) form_->hide();
+  if (form_ && !mainWindowDestroyed()) form_->hide();
   clipboard_.serveUntilReplaced();
   exitProcess_(status);
   std::abort();  // exitProcess_ never returns
@@ -220,12 +238,15 @@ Text QtToolkit::InputText(FormRef form, const Text& title, const Text& prompt,
   for (const Text* t : {&title, &prompt, &initial}) {
     if (!fitsPromptLimit(*t)) raise(error::kInvalidArgument, where);
   }
-  auto answer = runInputDialog(dialogOwner(), title, prompt, initial, inputMethod_);
+  auto answer = runInputDialog(dialogOwner(), title, prompt, initial, inputMethod_,
+                               prompts_.hintFor(title, prompt, initial));
+  prompts_.closed(title, prompt, initial, answer);
   return answer ? *answer : cancelMarker();
 }
 
 int QtToolkit::PickColor(FormRef form, std::uint32_t& colour, Where where) {
   resolveForm(form, where);
+  prompts_.forget();
   const ColorChooser::Result result = colorChooser_.pick(dialogOwner());
   if (result.failed) raise(error::kOperationFailed, where);
   if (!result.colour) return 0;
@@ -242,6 +263,7 @@ void QtToolkit::SetImeMode(FormRef form, int mode, Where where) {
 int QtToolkit::ShowMessage(FormRef form, const Text& caption, const Text& message,
                            int buttonsCode, int iconCode, Where where) {
   resolveForm(form, where);
+  prompts_.forget();
   const int result = showMessage(dialogOwner(), shown(caption, where), shown(message, where),
                                  buttonsCode, iconCode);
   if (result < 0) raise(error::kInvalidArgument, where);

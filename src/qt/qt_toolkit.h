@@ -9,6 +9,7 @@
 
 #include "linux/clipboard.h"
 #include "qt/color_chooser.h"
+#include "qt/prompt_again.h"
 #include "toolkit/event_queue.h"
 #include "toolkit/form_description.h"
 #include "linux/input_method.h"
@@ -20,6 +21,7 @@ class QWidget;
 
 namespace forms {
 
+class DestroyedWindowWatch;
 class FormWindow;
 
 class QtToolkit final : public Toolkit {
@@ -77,6 +79,7 @@ class QtToolkit final : public Toolkit {
   std::size_t findByName(FormRef form, const Text& name, Where where) const;
   QWidget* dialogOwner() const;
   bool mainFormExists() const;
+  bool mainWindowDestroyed() const;
   void raiseEvent(std::size_t control, EventKind kind);
   void deliver(const PendingEvent& event);
   [[noreturn]] void reportRuntimeError(const RuntimeError& error);
@@ -86,6 +89,7 @@ class QtToolkit final : public Toolkit {
 
   std::string programName_;
   std::unique_ptr<FormWindow> form_;
+  std::unique_ptr<DestroyedWindowWatch> destroyedWatch_;
   ProcedureTable procedures_;
   std::vector<Bindings> bindings_;
   EventQueue queue_;
@@ -93,6 +97,7 @@ class QtToolkit final : public Toolkit {
   int exitStatus_ = 0;
   desktop::Clipboard clipboard_;
   ColorChooser colorChooser_;
+  PromptHistory prompts_;
   desktop::InputMethodControl inputMethod_;
   std::function<void(int)> exitProcess_;
 };

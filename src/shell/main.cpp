@@ -1,3 +1,6 @@
+#include <cstdio>
+
+#include "shell/command_line.h"
 #include "toolkit/program.h"
 #include "shell/event_procedures.h"
 #include "shell/main_form.h"
@@ -8,6 +11,7 @@ tagbuilder::TagSettings TAG_SETTINGS;
 }
 
 int main(int argc, char** argv) {
+  if (const auto status = shell::answerCommandLine(argc, argv, stdout)) return *status;
   const forms::Program program{
       .mainForm = shell::mainFormDescription(),
       .procedures = [](forms::Toolkit& ui) { return shell::eventProcedures(ui, TAG_SETTINGS); },

@@ -25,6 +25,10 @@ struct Program {
   std::string_view desktopFileName;
 };
 
+// The exit status when no window can be shown: no display to connect to, or
+// the main form cannot be built. The ordinary ends of a run leave 0.
+inline constexpr int kNoWindowStatus = 1;
+
 // Runs the program and returns the process's exit status (the toolkit ends
 // the process itself on every normal path).
 int runProgram(int argc, char** argv, const Program& program);

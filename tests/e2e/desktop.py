@@ -37,6 +37,7 @@ wl-copy); ``SwayDesktop.available()`` tells whether it can run here.
 
 from __future__ import annotations
 
+import argparse
 import ctypes
 import json
 import os
@@ -52,7 +53,7 @@ from pathlib import Path
 from typing import Callable, Iterable, Optional, Sequence
 
 __all__ = ["Desktop", "SwayDesktop", "DesktopError", "Program", "wait_until", "become_subreaper",
-           "reap_orphans"]
+           "reap_orphans", "program_and_groups", "run_groups"]
 
 # Generous bounds: CI machines may have two slow cores.
 START_TIMEOUT = 20.0
@@ -730,6 +731,20 @@ class SwayDesktop(_Session):
         wait_until(lambda: self.read_clipboard() == data, TOOL_TIMEOUT,
                    "wl-copy to own the clipboard")
         return program
+
+
+def program_and_groups(description: str, groups: dict) -> argparse.Namespace:
+    """The command line of a script of test groups: ``--program`` (resolved)
+    and the names of the groups to run, each checked against ``groups``."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--program", required=True, type=Path)
+    parser.add_argument("groups", nargs="*", metavar="GROUP", help=", ".join(groups))
+    args = parser.parse_args()
+    unknown = [g for g in args.groups if g not in groups]
+    if unknown:
+        parser.error(f"unknown group {unknown[0]}; choose from {', '.join(groups)}")
+    args.program = args.program.resolve()
+    return args
 
 
 def run_groups(groups: dict, requested: Sequence[str], missing: Sequence[str]) -> int:

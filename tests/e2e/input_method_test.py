@@ -34,6 +34,7 @@ missing (skipped).
 from __future__ import annotations
 
 import argparse
+import atexit
 import glob
 import os
 import pwd
@@ -291,16 +292,39 @@ class LinkTest(InputMethodCase):
 GROUPS = {"Text": TextTest, "Link": LinkTest}
 
 
+def staged_for_nobody(program: Path, keeper: Path, keeper_reldir: str) -> Path:
+    """The program and its keeper copied, in their installed layout, into a
+    directory every user can reach. The user nobody cannot reach a build tree
+    under a private directory such as /root, and a program that cannot reach
+    its keeper leaves nothing on the clipboard."""
+    stage = Path(tempfile.mkdtemp(prefix="zorvane-ime-programs-")).resolve()
+    atexit.register(shutil.rmtree, stage, True)
+    bin_dir = stage / "bin"
+    bin_dir.mkdir()
+    keeper_dir = (bin_dir / keeper_reldir).resolve()
+    keeper_dir.mkdir(parents=True, exist_ok=True)
+    for directory in {stage, bin_dir, keeper_dir, *keeper_dir.parents}:
+        if directory == stage or stage in directory.parents:
+            os.chmod(directory, 0o755)
+    shutil.copy2(program, bin_dir / program.name)
+    shutil.copy2(keeper, keeper_dir / keeper.name)
+    return bin_dir / program.name
+
+
 def main() -> int:
     global PROGRAM
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True, type=Path)
+    parser.add_argument("--keeper", required=True, type=Path)
+    parser.add_argument("--keeper-reldir", default="../libexec/zorvane")
     parser.add_argument("groups", nargs="*", metavar="GROUP", help=", ".join(GROUPS))
     args = parser.parse_args()
     unknown = [g for g in args.groups if g not in GROUPS]
     if unknown:
         parser.error(f"unknown group {unknown[0]}; choose from {', '.join(GROUPS)}")
     PROGRAM = args.program.resolve()
+    if os.geteuid() == 0:
+        PROGRAM = staged_for_nobody(PROGRAM, args.keeper.resolve(), args.keeper_reldir)
     return run_groups(GROUPS, args.groups, missing_parts())
 
 

@@ -54,10 +54,9 @@ class Probe {
   xcb_atom_t atom(std::string_view name);
   std::string name(xcb_atom_t atom);
   xcb_timestamp_t now();
-  // Sends the request and waits for its SelectionNotify; the property it
-  // names, or nothing when refused. nullopt outside: no answer in time.
-  std::optional<std::optional<xcb_atom_t>> convert(xcb_atom_t target, xcb_atom_t property,
-                                                   xcb_timestamp_t time);
+  // Sends the request and waits for its SelectionNotify: the property it
+  // names, XCB_NONE when refused, nullopt when no answer came in time.
+  std::optional<xcb_atom_t> convert(xcb_atom_t target, xcb_atom_t property, xcb_timestamp_t time);
   // Reads (and deletes) a property of our window, following INCR.
   std::optional<Value> take(xcb_atom_t property);
   void setAtomPairs(xcb_atom_t property, const std::vector<xcb_atom_t>& pairs);
@@ -129,8 +128,8 @@ xcb_timestamp_t Probe::now() {
   return XCB_CURRENT_TIME;
 }
 
-std::optional<std::optional<xcb_atom_t>> Probe::convert(xcb_atom_t target, xcb_atom_t property,
-                                                        xcb_timestamp_t time) {
+std::optional<xcb_atom_t> Probe::convert(xcb_atom_t target, xcb_atom_t property,
+                                         xcb_timestamp_t time) {
   xcb_convert_selection(c_, window_, clipboard_, target, property, time);
   xcb_flush(c_);
   const auto deadline = Clock::now() + kAnswerBound;
@@ -138,8 +137,7 @@ std::optional<std::optional<xcb_atom_t>> Probe::convert(xcb_atom_t target, xcb_a
     if ((e->response_type & 0x7F) != XCB_SELECTION_NOTIFY) continue;
     const auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(e.get());
     if (n->target != target) continue;
-    if (n->property == XCB_NONE) return std::optional<xcb_atom_t>();
-    return std::optional<xcb_atom_t>(n->property);
+    return n->property;
   }
   return std::nullopt;
 }
@@ -247,7 +245,7 @@ int main(int argc, char** argv) {
       probe.setAtomPairs(listProperty, pairs);
       const auto answer = probe.convert(probe.atom("MULTIPLE"), listProperty, probe.now());
       if (!answer) return 1;
-      if (!*answer) {
+      if (*answer == XCB_NONE) {
         std::printf("MULTIPLE refused\n");
         continue;
       }
@@ -270,7 +268,7 @@ int main(int argc, char** argv) {
     }
     const auto answer = probe.convert(target, property, time);
     if (!answer) return 1;
-    print(rest, *answer ? probe.take(**answer) : std::nullopt);
+    print(rest, *answer != XCB_NONE ? probe.take(*answer) : std::nullopt);
   }
   return 0;
 }

@@ -18,6 +18,17 @@ Groups:
             title; closing it ends the process with status 70.
   Keyboard  Tab goes to BUTTON1 first and Enter on it starts the text mode
             (its prompt opens).
+  Destroyed another X client destroys the main window (xdotool windowclose),
+            while the run waits and while a prompt is open: the run ends
+            with status 0.
+  Arguments --help and --version print to standard output and end with 0
+            (no desktop needed); any other argument is ignored and the
+            window opens; with no display at all the run ends with 1.
+  Placement at QT_SCALE_FACTOR 1, 1.5 and 2 on 640 x 480, 1280 x 1024 and
+            1920 x 1080 screens: the window, frame included, lies within the
+            screen; at its described place (255,234, scaled) where it fits
+            there, moved just enough where it does not; at its full size
+            where the screen has room for it.
 
 Exit status 77 when the tools are missing (skipped).
 """
@@ -25,6 +36,7 @@ Exit status 77 when the tools are missing (skipped).
 from __future__ import annotations
 
 import argparse
+import os
 import shutil
 import subprocess
 import sys
@@ -33,6 +45,7 @@ import time
 import unittest
 from collections import Counter
 from pathlib import Path
+from typing import Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from desktop import Desktop, DesktopError, wait_until  # noqa: E402
@@ -149,6 +162,104 @@ class WindowTest(unittest.TestCase):
         self.desk.wait_window("変換前文字列入力", pid=prog.pid)
         prog.kill()
 
+    def test_Destroyed(self):
+        for with_prompt in (False, True):
+            with self.subTest(with_prompt=with_prompt):
+                prog, window = self.start()
+                if with_prompt:
+                    self.desk.key(window, "Tab", "Return")  # BUTTON1: the text prompt
+                    self.desk.wait_window("変換前文字列入力", pid=prog.pid)
+                subprocess.run(["xdotool", "windowclose", str(window)], env=self.desk.env(),
+                               check=True, timeout=15)
+                self.assertEqual(prog.wait(timeout=15), 0, prog.output_tail())
+
+    def test_Arguments(self):
+        def alone(*args: str, env: dict = None) -> subprocess.CompletedProcess:
+            return subprocess.run([str(PROGRAM), *args], capture_output=True, timeout=30,
+                                  env=env, stdin=subprocess.DEVNULL)
+        no_display = {k: v for k, v in os.environ.items()
+                      if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        for args in (["--help"], ["--version", "--help"], ["-x", "--help"]):
+            with self.subTest(args=args):
+                run = alone(*args, env=no_display)
+                self.assertEqual(run.returncode, 0)
+                self.assertTrue(run.stdout.startswith(b"Usage: zorvane\n"), run.stdout)
+                self.assertEqual(run.stderr, b"")
+        run = alone("--version", env=no_display)
+        self.assertEqual(run.returncode, 0)
+        self.assertRegex(run.stdout, rb"^zorvane [0-9]+\.[0-9]+\.[0-9]+\n$")
+        run = alone("-x", env=no_display)
+        self.assertEqual(run.returncode, 1, "no display is a failure")
+        self.assertEqual(run.stdout, b"")
+        self.assertIn(b"no display", run.stderr)
+        # Anything else is ignored: the window opens as without arguments.
+        prog = self.desk.run([str(PROGRAM), "-h", "--verbose", "file.txt"])
+        self.desk.wait_window(TITLE, pid=prog.pid)
+        self.assertIsNone(prog.poll())
+        prog.kill()
+
+
+class PlacementTest(unittest.TestCase):
+    DESCRIBED = (255, 234)         # the window's outer top-left, in the form's pixels
+    CLIENT = (487, 431)            # its client area at 100 %
+    SCREENS = ((640, 480), (1280, 1024), (1920, 1080))
+    SCALES = ("1", "1.5", "2")
+
+    def frame_of(self, desk: Desktop, window: int) -> Optional[tuple[int, int, int, int]]:
+        """The window's outer rectangle on the screen, once the window
+        manager has framed it."""
+        out = desk._tool(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"], check=False)
+        if "=" not in out:
+            return None
+        left, right, top, bottom = (int(v) for v in out.split("=")[1].split(","))
+        x, y, w, h = desk.window_geometry(window)
+        return x - left, y - top, w + left + right, h + top + bottom
+
+    def expected(self, frame, screen, scale):
+        """What is wrong with the frame's place and size, or None. Scaled
+        positions and frame widths are rounded, so "at" allows 4 pixels."""
+        x, y, w, h = frame
+        problems = []
+        for axis, pos, size, room, described in (("x", x, w, screen[0], self.DESCRIBED[0]),
+                                                 ("y", y, h, screen[1], self.DESCRIBED[1])):
+            want = round(described * scale)
+            if pos < 0 or pos + size > room:
+                problems.append(f"{axis} {pos}..{pos + size} outside 0..{room}")
+            elif want + size <= room and abs(pos - want) > 4:
+                problems.append(f"{axis} {pos}, not the described {want}")
+            elif want + size > room and abs(pos + size - room) > 4:
+                problems.append(f"{axis} ends at {pos + size}, not at the edge {room}")
+        return problems or None
+
+    def test_Placement(self):
+        for screen in self.SCREENS:
+            with Desktop(screen=f"{screen[0]}x{screen[1]}x24") as desk:
+                for scale_text in self.SCALES:
+                    scale = float(scale_text)
+                    with self.subTest(screen=screen, scale=scale_text):
+                        prog = desk.run([str(PROGRAM)], env={"QT_SCALE_FACTOR": scale_text})
+                        window = desk.wait_window(TITLE, pid=prog.pid)
+                        last = []
+
+                        def placed():
+                            frame = self.frame_of(desk, window)
+                            last[:] = [frame]
+                            return frame and not self.expected(frame, screen, scale)
+                        try:
+                            wait_until(placed, 10, "the window within the screen")
+                        except DesktopError:
+                            frame = last[0]
+                            self.fail(f"frame {frame}: "
+                                      f"{self.expected(frame, screen, scale) if frame else 'none'}")
+                        # Where the screen has room, nothing of the form is cut off.
+                        _, _, w, h = desk.window_geometry(window)
+                        fw, fh = last[0][2] - w, last[0][3] - h
+                        if all(c * scale + f <= room for c, f, room in
+                               zip(self.CLIENT, (fw, fh), screen)):
+                            self.assertGreaterEqual(w, self.CLIENT[0] * scale - 2)
+                            self.assertGreaterEqual(h, self.CLIENT[1] * scale - 2)
+                        prog.kill()
+
 
 def main() -> int:
     global PROGRAM, FAULTY
@@ -163,7 +274,8 @@ def main() -> int:
     if missing:
         print("skipped: missing " + ", ".join(missing))
         return 77
-    suite = unittest.TestSuite([WindowTest(f"test_{args.group}")])
+    case = PlacementTest if args.group == "Placement" else WindowTest
+    suite = unittest.TestSuite([case(f"test_{args.group}")])
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     return 0 if result.wasSuccessful() else 1
 

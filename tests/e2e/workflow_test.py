@@ -22,6 +22,9 @@ Groups:
              a scrolling image; what the form shows afterwards.
   Reprompts  answers that are asked again: cancel and empty text, addresses
              without the exact "http://" prefix, the bare prefix.
+  Keyboard   one run of each mode with options, by Tab, Shift+Tab, Space,
+             Enter and Escape alone; the focus mark on an option button and
+             a check box stands out 3:1 from the background.
 
 Characters that the X server's keyboard map lacks (the Japanese ones) are
 bound to spare key codes before the program starts. xdotool would otherwise
@@ -34,7 +37,6 @@ Exit status 77 when the tools are missing (skipped).
 
 from __future__ import annotations
 
-import argparse
 import ctypes
 import ctypes.util
 import shutil
@@ -45,7 +47,8 @@ from pathlib import Path
 from typing import Iterable, Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import Desktop, DesktopError, run_groups, wait_until  # noqa: E402
+from desktop import (Desktop, DesktopError, program_and_groups, run_groups,  # noqa: E402
+                     wait_until)
 
 PROGRAM: Path
 
@@ -314,6 +317,11 @@ class Run:
         """Presses ＯＫ, answers the completion box; returns the clipboard
         once the run has ended with status 0."""
         self.click("BUTTON6")
+        return self.completed()
+
+    def completed(self) -> str:
+        """Answers the completion box; the clipboard once the run has ended
+        with status 0."""
         self.desk.key(self.dialog(DONE_BOX), "Return")
         self.test.assertEqual(self.prog.wait(timeout=15), 0, self.prog.output_tail())
         data = self.desk.read_clipboard()
@@ -534,20 +542,97 @@ class RepromptsTest(WorkflowCase):
         self.assertFragment(run, link(PLACEHOLDER, font("3", "#000000", PLACEHOLDER)))
 
 
+def contrast(a: tuple[int, int, int], b: tuple[int, int, int]) -> float:
+    """The contrast ratio of two colours, as WCAG defines it."""
+    def luminance(rgb):
+        linear = [c / 255 / 12.92 if c <= 10 else ((c / 255 + 0.055) / 1.055) ** 2.4 for c in rgb]
+        return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+    high, low = sorted((luminance(a), luminance(b)), reverse=True)
+    return (high + 0.05) / (low + 0.05)
+
+
+class KeyboardTest(WorkflowCase):
+    """Whole runs with the keyboard alone: Tab, Shift+Tab, Space, Enter and
+    Escape on the form, typing and Enter or Escape in the dialogs."""
+
+    def keys(self, run: Run, *keys: str) -> None:
+        self.desk.key(run.window, *keys)
+
+    def test_text_mode(self):
+        run = self.run_program()
+        self.keys(run, "Tab", "Return")                  # BUTTON1
+        run.cancel(TEXT_PROMPT)                          # Escape: asked again
+        run.answer(TEXT_PROMPT, "abc")
+        run.colour(None)
+        # The focus is on the window again: the first Tab goes to RADIO1.
+        self.keys(run, *["Tab"] * 7, "space")            # RADIO7 "+2"
+        self.keys(run, *["Tab"] * 3, "space")            # CHECK1 太字
+        # Backward: past the window, which has its place in the cycle, and
+        # past BUTTON6, usable now.
+        self.keys(run, *["shift+Tab"] * 13, "space")     # RADIO24 改行 する
+        self.keys(run, "shift+Tab", "space")             # RADIO21 中央寄せ
+        self.keys(run, "Tab", "Tab", "Tab", "Return")    # BUTTON6 ＯＫ
+        self.assertEqual(run.completed(), "<CENTER><B>" + font("5", "#000000", "abc") +
+                         "</B></CENTER><BR>")
+
+    def test_image_mode(self):
+        run = self.run_program()
+        self.keys(run, "Tab", "Tab", "space")            # BUTTON3
+        run.warning()
+        run.answer(IMAGE_PROMPT, "img.example/cat.png", replace=False)
+        # Usable now: RADIO10 to RADIO16, RADIO20 to RADIO25, BUTTON6.
+        self.keys(run, *["Tab"] * 9, "space")            # RADIO21 中央寄せ
+        self.keys(run, "Tab", "Tab", "space")            # RADIO23 縮小 しない
+        self.keys(run, "Tab", "space")                   # RADIO24 改行 する
+        self.keys(run, "Tab", "Tab", "Return")           # BUTTON6
+        self.assertEqual(run.completed(),
+                         '<CENTER><IMG SRC="http://img.example/cat.png"></CENTER><BR>')
+
+    def test_link_mode(self):
+        run = self.run_program()
+        self.keys(run, "Tab", "Tab", "Tab", "Return")    # BUTTON4
+        run.answer(LINK_PROMPT, "a.example/", replace=False)
+        run.answer(CAPTION_PROMPT, "xyz")
+        run.colour(None)
+        self.keys(run, *["Tab"] * 12, "space")           # CHECK3 下線
+        self.keys(run, *["shift+Tab"] * 13, "Return")    # BUTTON6, past the window
+        self.assertEqual(run.completed(), "<U>" + link("http://a.example/",
+                                                       font("3", "#000000", "xyz")) + "</U>")
+
+    def test_focus_mark_stands_out_from_the_background(self):
+        """The focus mark of an option button and a check box: where it
+        covers the cyan background, it differs from it by 3:1 or more."""
+        run = self.run_program()
+        cyan = (0, 255, 255)
+        before = run.picture()
+        for name, tabs in (("RADIO1", 4), ("CHECK1", 9)):
+            rect = CONTROLS[name]
+            self.keys(run, *["Tab"] * tabs)
+            last = []
+
+            def marked():
+                after = run.picture()
+                old, new = before.region(rect), after.region(rect)
+                changed = [tuple(new[i:i + 3]) for i in range(0, len(new), 3)
+                           if tuple(old[i:i + 3]) == cyan and new[i:i + 3] != old[i:i + 3]]
+                last[:] = [changed]
+                return sum(1 for c in changed if contrast(c, cyan) >= 3) >= 20
+            try:
+                wait_until(marked, 10, f"the focus mark on {name}", interval=0.2)
+            except DesktopError:
+                changed = last[0]
+                best = max((contrast(c, cyan) for c in changed), default=0)
+                self.fail(f"{name}: {len(changed)} pixels changed, the best at {best:.2f}:1")
+
+
 GROUPS = {"Text": TextTest, "Options": OptionsTest, "Link": LinkTest, "Image": ImageTest,
-          "Reprompts": RepromptsTest}
+          "Reprompts": RepromptsTest, "Keyboard": KeyboardTest}
 
 
 def main() -> int:
     global PROGRAM
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True, type=Path)
-    parser.add_argument("groups", nargs="*", metavar="GROUP", help=", ".join(GROUPS))
-    args = parser.parse_args()
-    unknown = [g for g in args.groups if g not in GROUPS]
-    if unknown:
-        parser.error(f"unknown group {unknown[0]}; choose from {', '.join(GROUPS)}")
-    PROGRAM = args.program.resolve()
+    args = program_and_groups(__doc__.splitlines()[0], GROUPS)
+    PROGRAM = args.program
     missing = [t for t in ("Xvfb", "openbox", "xdotool", "xclip", "xwininfo", "import",
                            "convert", "identify") if shutil.which(t) is None]
     return run_groups(GROUPS, args.groups, missing)

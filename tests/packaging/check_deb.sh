@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build tree and inspects it: its control
 # data (name, version, architecture, dependencies computed from the programs
-# plus the Japanese fonts), its files, stripped programs; then lets apt
-# resolve its installation on this system without installing anything.
+# plus the Japanese fonts and texts), its files, stripped programs, the
+# changelog's version; lintian's verdict (no error, no warning: the tags
+# lintian may still give are listed in lintian-accepted.txt, each with its
+# reason); then lets apt resolve its installation on this system without
+# installing anything.
 #
 #   check_deb.sh <build dir> <version>
 set -euo pipefail
@@ -10,12 +13,13 @@ build=$1
 version=$2
 app=net.zorvane.Zorvane
 
-for tool in cpack dpkg-deb dpkg-shlibdeps file; do
+for tool in cpack dpkg-deb dpkg-shlibdeps file lintian; do
   if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed (dpkg-dev, file)"
+    echo "skipped: $tool is not installed (dpkg-dev, file, lintian)"
     exit 77
   fi
 done
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 out=$(mktemp -d "${TMPDIR:-/tmp}/zorvane-deb.XXXXXX")
 trap 'rm -rf "$out"' EXIT
@@ -31,7 +35,7 @@ if [ ! -f "$deb" ]; then
   exit 1
 fi
 
-. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+. "$here/checks.sh"
 field() { dpkg-deb -f "$deb" "$1"; }
 
 check "package name" test "$(field Package)" = zorvane
@@ -46,8 +50,9 @@ names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1; do
   check "Depends has $package (computed)" grep -qxF "$package" <<<"$names"
 done
-# ...and named by the build: GIO is loaded at run time, fonts are no libraries.
-for package in libglib2.0-0 fonts-ipafont-gothic fonts-ipafont-mincho; do
+# ...and named by the build: GIO is loaded at run time, Qt's Japanese texts
+# and the fonts are no libraries.
+for package in libglib2.0-0 qt6-translations-l10n fonts-ipafont-gothic fonts-ipafont-mincho; do
   check "Depends has $package" grep -qxF "$package" <<<"$names"
 done
 
@@ -56,12 +61,15 @@ expected=$(sort <<LIST
 usr/bin/zorvane
 usr/libexec/zorvane/zorvane-clipboard-keeper
 usr/share/applications/$app.desktop
+usr/share/doc/zorvane/changelog.gz
+usr/share/doc/zorvane/copyright
 usr/share/icons/hicolor/128x128/apps/$app.png
 usr/share/icons/hicolor/256x256/apps/$app.png
 usr/share/icons/hicolor/32x32/apps/$app.png
 usr/share/icons/hicolor/48x48/apps/$app.png
 usr/share/icons/hicolor/64x64/apps/$app.png
 usr/share/icons/hicolor/scalable/apps/$app.svg
+usr/share/man/man1/zorvane.1.gz
 usr/share/metainfo/$app.metainfo.xml
 LIST
 )
@@ -75,6 +83,25 @@ dpkg-deb -x "$deb" "$out/root"
 for program in usr/bin/zorvane usr/libexec/zorvane/zorvane-clipboard-keeper; do
   check "$program is stripped" bash -c 'file -b "$1" | grep -q ", stripped"' _ "$out/root/$program"
 done
+
+doc=$out/root/usr/share/doc/zorvane
+check "the changelog's latest entry is this version" \
+  bash -c 'zcat "$1" | head -n 1 | grep -qF "zorvane ($2) "' _ "$doc/changelog.gz" "$version"
+check "the copyright file is in Debian's machine-readable format" \
+  bash -c 'head -n 1 "$1" | grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"' \
+  _ "$doc/copyright"
+
+# lintian, as Debian's archive would run it; the tags it may still give are
+# suppressed with their reasons in lintian-accepted.txt.
+accepted=$(awk '!/^#/ && NF {print $1}' "$here/lintian-accepted.txt" | paste -sd, -)
+if lintian --fail-on error,warning ${accepted:+--suppress-tags "$accepted"} "$deb" \
+  >"$out/lintian.log" 2>&1; then
+  echo "lintian: no error, no warning"
+else
+  echo "FAILED: lintian:"
+  grep -v 'running with root privileges' "$out/lintian.log"
+  fail=1
+fi
 
 # Whether apt could install it here (a simulation: nothing changes).
 if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then

@@ -19,12 +19,15 @@ expected=$(sort <<LIST
 bin/zorvane
 libexec/zorvane/zorvane-clipboard-keeper
 share/applications/$app.desktop
+share/doc/zorvane/changelog.gz
+share/doc/zorvane/copyright
 share/icons/hicolor/128x128/apps/$app.png
 share/icons/hicolor/256x256/apps/$app.png
 share/icons/hicolor/32x32/apps/$app.png
 share/icons/hicolor/48x48/apps/$app.png
 share/icons/hicolor/64x64/apps/$app.png
 share/icons/hicolor/scalable/apps/$app.svg
+share/man/man1/zorvane.1.gz
 share/metainfo/$app.metainfo.xml
 LIST
 )

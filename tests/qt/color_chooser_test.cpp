@@ -4,6 +4,8 @@
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -115,6 +117,27 @@ TEST(ColorChooser, IsModalToItsOwner) {
     QTest::keyClick(w, Qt::Key_Escape);
   });
   chooser.pick(&owner);
+}
+
+// Assistive technology sets the HTML field's text rather than typing it: a
+// whole #RRGGBB set there is the colour chosen, as when it is typed.
+TEST(ColorChooser, AColourSetInTheHtmlFieldIsTaken) {
+  forms::ColorChooser chooser;
+  whenModal([](QWidget* w) {
+    QColorDialog* dialog = asColorDialog(w);
+    ASSERT_NE(dialog, nullptr);
+    QLineEdit* html = nullptr;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+      if (label->text().contains(QLatin1String("HTML"))) {
+        html = qobject_cast<QLineEdit*>(label->buddy());
+      }
+    }
+    ASSERT_NE(html, nullptr);
+    html->setText(QStringLiteral("#ff8000"));
+    EXPECT_EQ(dialog->currentColor(), QColor(255, 128, 0));
+    clickOk(dialog);
+  });
+  EXPECT_EQ(chooser.pick(nullptr).colour, std::optional<std::uint32_t>(0x0080FF));
 }
 
 }  // namespace

@@ -11,38 +11,14 @@
 #include <array>
 #include <vector>
 
-#include "qt/test_form.h"
+#include "qt/recording_form.h"
 
 namespace {
 
 using forms::EventKind;
 using namespace testform;
 
-struct Raised {
-  std::size_t control;
-  EventKind kind;
-  bool checkedAtRaise;
-  friend bool operator==(const Raised&, const Raised&) = default;
-};
-
-class FormWindowTest : public testing::Test {
- protected:
-  FormWindowTest()
-      : form(kForm, [this](std::size_t c, EventKind k) {
-          auto* b = qobject_cast<QAbstractButton*>(form.control(c));
-          raised.push_back({c, k, b && b->isChecked()});
-        }) {
-    form.show();
-    QApplication::setActiveWindow(&form);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-  }
-  QAbstractButton* b(std::size_t i) { return static_cast<QAbstractButton*>(form.control(i)); }
-  QWidget* focus() { return QApplication::focusWidget(); }
-  void click(std::size_t i) { QTest::mouseClick(form.control(i), Qt::LeftButton); }
-
-  std::vector<Raised> raised;
-  forms::FormWindow form;
-};
+using FormWindowTest = RecordingForm;
 
 TEST_F(FormWindowTest, OptionGroupsAreRunsBetweenGroupStarts) {
   click(RADIO2);

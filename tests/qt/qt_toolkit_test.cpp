@@ -6,12 +6,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <string>
 #include <vector>
 
 #include "qt/form_window.h"
+#include "qt/modal_dialog.h"
 #include "qt/test_form.h"
 #include "text/cp932.h"
 
@@ -175,6 +179,44 @@ TEST(ToolkitTexts, BoxesNameTheSourceUnitAndLine) {
             "\nqt_toolkit_test.cpp [" + line + "行]:エラー[1013]");
   EXPECT_EQ(forms::breakMessage(here).toStdString(),
             "\n中断しました qt_toolkit_test.cpp[" + line + "行] \n任意のキーを押してください");
+}
+
+// A prompt asked again at once, with the same texts, is an answer refused:
+// its hint line says what the prompt had been given. Another prompt, another
+// dialog between or the next procedure make it a prompt of its own.
+TEST_F(QtToolkitTest, APromptAskedAgainSaysWhatItHadBeenGiven) {
+  const Text title = text::cp932(u8"表示する画像のＵＲＬ入力");
+  const Text prompt = text::cp932(u8"ＵＲＬを http:// から入力して下さい");
+  const Text http("http://"), other("other");
+  // Opens the prompt, notes its hint line and answers it (nullptr: cancels).
+  const auto ask = [&](const Text& t, const char* answer) {
+    QString hint;
+    dialogs_testing::whenModal([&](QWidget* dialog) {
+      hint = dialogs_testing::child<QLabel>(dialog, "hintLabel")->text();
+      auto* field = dialogs_testing::child<QLineEdit>(dialog, "promptField");
+      EXPECT_EQ(field->accessibleDescription(), hint) << "for a screen reader too";
+      if (!answer) {
+        dialogs_testing::child<QPushButton>(dialog, "cancelButton")->click();
+        return;
+      }
+      field->setText(QString::fromUtf8(answer));
+      dialogs_testing::child<QPushButton>(dialog, "okButton")->click();
+    });
+    ui.InputText(FormRef{}, t, prompt, http);
+    return hint;
+  };
+  EXPECT_EQ(ask(title, "www.example.com/a.png"), "");
+  EXPECT_EQ(ask(title, nullptr), QString::fromUtf8(u8"「www.example.com/a.png」は受け付けられませんでした"));
+  EXPECT_EQ(ask(title, ""), QString::fromUtf8(u8"この入力は省略できません"));
+  EXPECT_EQ(ask(title, "x"), QString::fromUtf8(u8"何も入力されていません"));
+  EXPECT_EQ(ask(other, "y"), "") << "another prompt";
+  EXPECT_EQ(ask(title, "z"), "") << "not asked again at once";
+  dialogs_testing::whenModal([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+  ui.ShowMessage(FormRef{}, Text("a"), Text("b"), 0, 4);
+  EXPECT_EQ(ask(title, "z"), "") << "a message box came between";
+  click(BUTTON1);
+  ui.WaitEvents(FormRef{});
+  EXPECT_EQ(ask(title, "z"), "") << "the next procedure asks for itself";
 }
 
 }  // namespace

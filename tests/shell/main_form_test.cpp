@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -15,9 +16,11 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "qt/controls.h"
 #include "qt/form_window.h"
+#include "toolkit/enclosing_frames.h"
 
 namespace {
 
@@ -212,6 +215,39 @@ TEST(MainFormWindow, WindowProperties) {
     EXPECT_TRUE(form.rect().contains(form.control(i)->geometry())) << i;
   }
   if (const char* out = std::getenv("ZORVANE_FORM_SNAPSHOT")) form.grab().save(out);
+}
+
+// Assistive technology presents each frame with the buttons inside its
+// outline as its members: on this form exactly the buttons of its run.
+TEST(MainFormWindow, EachFrameHoldsTheButtonsOfItsRun) {
+  const auto controls = shell::mainFormDescription().controls;
+  const auto frames = forms::enclosingFrames(controls);
+  std::vector<std::size_t> run(controls.size());
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    run[i] = controls[i].groupStart || i == 0 ? i : run[i - 1];
+  }
+  std::size_t framesSeen = 0;
+  for (std::size_t f = 0; f < controls.size(); ++f) {
+    if (controls[f].kind != ControlKind::GroupFrame) continue;
+    ++framesSeen;
+    for (std::size_t j = 0; j < controls.size(); ++j) {
+      const bool button = controls[j].kind == ControlKind::OptionButton ||
+                          controls[j].kind == ControlKind::CheckBox;
+      EXPECT_EQ(frames[j] == f, button && run[j] == run[f])
+          << controls[f].name << " and " << controls[j].name;
+    }
+  }
+  EXPECT_EQ(framesSeen, 7u);
+}
+
+// The outline of the mode buttons is a look: none of them is the default
+// button, neither for the keyboard nor for a screen reader.
+TEST(MainFormWindow, NoButtonIsTheDefaultButton) {
+  FormWindow form(shell::mainFormDescription(), [](std::size_t, forms::EventKind) {});
+  for (const char* name : {"BUTTON1", "BUTTON3", "BUTTON4", "BUTTON6"}) {
+    QWidget* button = form.control(*form.find(name));
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(button)->state().defaultButton) << name;
+  }
 }
 
 }  // namespace

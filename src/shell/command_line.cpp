@@ -1,0 +1,42 @@
+#include "shell/command_line.h"
+
+#include <string_view>
+
+#include "build_config.h"
+
+namespace shell {
+namespace {
+
+constexpr std::string_view kHelp =
+    "Usage: zorvane\n"
+    "\n"
+    "Composes one HTML fragment (styled text, an image or a link) in a window\n"
+    "with a Japanese interface and leaves it on the clipboard as plain text.\n"
+    "The program has no options; only these two are answered:\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n"
+    "\n"
+    "Exit status: 0 when the run ends, 1 when no window can be shown.\n"
+    "See zorvane(1).\n";
+
+bool asked(int argc, const char* const* argv, std::string_view option) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] && option == argv[i]) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<int> answerCommandLine(int argc, const char* const* argv, std::FILE* out) {
+  if (asked(argc, argv, "--help")) {
+    std::fwrite(kHelp.data(), 1, kHelp.size(), out);
+  } else if (asked(argc, argv, "--version")) {
+    std::fputs("zorvane " ZORVANE_VERSION "\n", out);
+  } else {
+    return std::nullopt;
+  }
+  return std::fflush(out) == 0 && !std::ferror(out) ? 0 : 1;
+}
+
+}  // namespace shell

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# What scripts/dev.sh tells a newcomer before it builds anything, on machines
+# it cannot set up: no sudo, sudo that refuses, a build directory left by
+# root, no apt at all. Each case runs a copy of the script as an ordinary user
+# (as the user nobody when the test runs as root) with a PATH of stand-ins:
+# a dpkg-query that knows no package, an apt-get and a sudo that say so when
+# they are called. Nothing is installed or built.
+#
+#   dev_script_test.sh <source dir>
+set -euo pipefail
+source=$(realpath "$1")
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  command -v setpriv >/dev/null || { echo "skipped: setpriv (util-linux) is missing"; exit 77; }
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zorvane-dev-script.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+
+# A checkout with the script alone, and a PATH of the tools it uses.
+checkout=$work/checkout
+mkdir -p "$checkout/scripts" "$work/tmp" "$work/bin"
+cp "$source/scripts/dev.sh" "$checkout/scripts/"
+chmod 1777 "$work/tmp"
+for tool in bash env id stat mkdir mktemp dirname awk sort grep cat fold sed find tail tee; do
+  ln -s "$(type -P "$tool")" "$work/bin/$tool"
+done
+stand_in() {  # stand_in <name> <body>
+  printf '#!/bin/sh\n%s\n' "$2" >"$work/bin/$1"
+  chmod 755 "$work/bin/$1"
+}
+stand_in dpkg-query 'exit 1'
+stand_in apt-get 'echo "apt-get was called" >&2; exit 99'
+if [ ${#as_user[@]} -gt 0 ]; then chown -R 65534:65534 "$checkout"; fi
+
+# run_script <command> ...: runs the copy as the user, without a terminal;
+# sets `status` and `output` (standard output and error together).
+run_script() {
+  set +e
+  output=$(cd "$checkout" && "${as_user[@]}" env -i PATH="$work/bin" HOME="$work" \
+    TMPDIR="$work/tmp" bash scripts/dev.sh "$@" </dev/null 2>&1)
+  status=$?
+  set -e
+}
+has() { grep -qF -- "$1" <<<"$output"; }
+lacks() { ! grep -qF -- "$1" <<<"$output"; }
+failed=0
+report() {  # report <case>: the output when a check of the case failed
+  if [ $fail -ne 0 ]; then
+    echo "--- $1 printed:"
+    echo "$output"
+    failed=1
+    fail=0
+  fi
+}
+
+run_script
+check "no command: usage (exit 2, is $status)" test $status -eq 2
+check "the usage lists the commands" bash -c '[[ $1 == *"run "*"test "*"package "*"deps "* ]]' _ "$output"
+report "no command"
+
+# No sudo at all: the one command for a root shell, and the apt-get line.
+run_script run
+check "without sudo: exit 1 (is $status)" test $status -eq 1
+check "without sudo: names the missing packages" has "missing: cmake ninja-build"
+check "without sudo: says sudo is not installed" has "sudo is not installed"
+check "without sudo: the command for a root shell" has "    $checkout/scripts/dev.sh deps"
+check "without sudo: the apt-get line" has "apt-get install --no-install-recommends cmake"
+check "without sudo: apt-get is not called" lacks "apt-get was called"
+check "nothing is written into the checkout" test ! -e "$checkout/build"
+report "without sudo"
+
+# sudo that wants a password, with no terminal to type it on.
+stand_in sudo 'echo "sudo: a password is required" >&2; exit 1'
+run_script test
+check "sudo refusing: exit 1 (is $status)" test $status -eq 1
+check "sudo refusing: says why" has "sudo needs a password and there is no terminal"
+check "sudo refusing: the sudo command" has "    sudo $checkout/scripts/dev.sh deps"
+check "sudo refusing: the test packages too" has "xvfb"
+report "sudo refusing"
+rm "$work/bin/sudo"
+
+# Not Debian: what is needed by the usual names, the plain cmake commands;
+# without CMake it stops and says so.
+rm "$work/bin/dpkg-query" "$work/bin/apt-get"
+run_script run
+check "not Debian: exit 1 without cmake (is $status)" test $status -eq 1
+check "not Debian: says so" has "This is not a Debian system"
+check "not Debian: the needs by usual names" has "Qt 6 >= 6.4 development files"
+check "not Debian: the plain commands" has "cmake --preset dev && cmake --build --preset dev"
+check "not Debian: names the missing tool" has "not found: cmake"
+report "not Debian"
+
+# A build directory left by a run as root: named, with the command that
+# clears it, before anything is configured. (Only root can make one.)
+if [ ${#as_user[@]} -gt 0 ]; then
+  mkdir -p "$checkout/build/release"
+  stand_in cmake 'echo "cmake was called" >&2; exit 99'
+  ln -s "$(type -P true)" "$work/bin/ninja"
+  ln -s "$(type -P true)" "$work/bin/c++"
+  run_script run
+  check "root-owned build/: exit 1 (is $status)" test $status -eq 1
+  check "root-owned build/: says whose files" has "holds files that nobody does not own"
+  check "root-owned build/: the command that clears it" has "sudo rm -rf '$checkout/build'"
+  check "root-owned build/: cmake is not called" lacks "cmake was called"
+  report "root-owned build/"
+fi
+
+[ $failed -eq 0 ] && echo "dev.sh: every case says what is missing and what to run"
+exit $failed

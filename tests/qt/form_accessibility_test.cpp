@@ -1,0 +1,176 @@
+// What assistive technology sees of a form and what its actions do: the tree
+// in the form's order with frames as groupings, the roles and states, and one
+// event for each operation of a control, however it is operated.
+#include "qt/form_accessibility.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QDialog>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+#include "qt/recording_form.h"
+
+namespace {
+
+using forms::EventKind;
+using namespace testform;
+
+using FormAccessibilityTest = RecordingForm;
+
+QAccessibleInterface* iface(QObject* object) {
+  return QAccessible::queryAccessibleInterface(object);
+}
+
+std::vector<QString> childNames(QAccessibleInterface* parent) {
+  std::vector<QString> names;
+  for (int i = 0; i < parent->childCount(); ++i)
+    names.push_back(parent->child(i)->object()->objectName());
+  return names;
+}
+
+void act(QWidget* control, const QString& action) {
+  QAccessibleActionInterface* actions = iface(control)->actionInterface();
+  ASSERT_NE(actions, nullptr);
+  ASSERT_TRUE(actions->actionNames().contains(action))
+      << control->objectName().toStdString() << " offers "
+      << actions->actionNames().join(',').toStdString();
+  actions->doAction(action);
+}
+
+TEST_F(FormAccessibilityTest, TreeFollowsTheFormsOrderWithFramesAsGroupings) {
+  QAccessibleInterface* window = iface(&form);
+  EXPECT_EQ(window->role(), QAccessible::Window);
+  EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("テスト"));
+  // The frame lies behind its buttons on the screen, but comes in its own
+  // place here, holding them.
+  const std::vector<QString> top = {"BUTTON1", "TEXT1",  "GROUP1",  "CHECK1",
+                                    "RADIO4",  "RADIO5", "BUTTON6", "TEXT2"};
+  EXPECT_EQ(childNames(window), top);
+  QAccessibleInterface* frame = iface(form.control(GROUP1));
+  EXPECT_EQ(frame->role(), QAccessible::Grouping);
+  EXPECT_EQ(frame->text(QAccessible::Name), QStringLiteral("枠"));
+  EXPECT_EQ(childNames(frame), (std::vector<QString>{"RADIO1", "RADIO2", "RADIO3"}));
+  EXPECT_EQ(window->indexOfChild(frame), 2);
+  QAccessibleInterface* radio2 = iface(form.control(RADIO2));
+  EXPECT_EQ(radio2->parent(), frame);
+  EXPECT_EQ(frame->indexOfChild(radio2), 1);
+  EXPECT_EQ(window->indexOfChild(radio2), -1) << "a member is the frame's child, not the window's";
+  EXPECT_EQ(iface(form.control(CHECK1))->parent(), window);
+}
+
+TEST_F(FormAccessibilityTest, RolesStatesAndNames) {
+  struct Row {
+    std::size_t control;
+    QAccessible::Role role;
+    const char* name;
+    bool checked;
+  };
+  const Row rows[] = {
+      {BUTTON1, QAccessible::Button, "ボタン", false},
+      {RADIO1, QAccessible::RadioButton, "選択", true},
+      {RADIO2, QAccessible::RadioButton, "選択", false},
+      {CHECK1, QAccessible::CheckBox, "太字", false},
+      {TEXT1, QAccessible::StaticText, "リンク", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(form.control(row.control)->objectName().toStdString());
+    QAccessibleInterface* control = iface(form.control(row.control));
+    EXPECT_EQ(control->role(), row.role);
+    EXPECT_EQ(control->text(QAccessible::Name), QString::fromUtf8(row.name));
+    EXPECT_EQ(control->state().checked, row.checked);
+    EXPECT_FALSE(control->state().defaultButton);
+  }
+  EXPECT_TRUE(iface(form.control(BUTTON6))->state().disabled);
+
+  // A static text whose press the program serves is a link one can press.
+  QAccessibleInterface* text = iface(form.control(TEXT1));
+  EXPECT_TRUE(text->actionInterface()->actionNames().isEmpty());
+  form.setServes([](std::size_t c, EventKind k) { return c == TEXT1 && k == EventKind::Click; });
+  EXPECT_EQ(text->role(), QAccessible::Link);
+  EXPECT_EQ(text->actionInterface()->actionNames(),
+            QStringList{QAccessibleActionInterface::pressAction()});
+  EXPECT_EQ(iface(form.control(TEXT2))->role(), QAccessible::StaticText);
+}
+
+// The mouse, Space, Enter and assistive technology's action each make one
+// click: the state changes first, then exactly one event.
+TEST_F(FormAccessibilityTest, EveryWayOfOperatingAControlRaisesOneEvent) {
+  form.setServes([](std::size_t, EventKind) { return true; });
+  enum class Way { Mouse, Space, Enter, Action };
+  const Way ways[] = {Way::Mouse, Way::Space, Way::Enter, Way::Action};
+  const QString toggle = QAccessibleActionInterface::toggleAction();
+  const QString press = QAccessibleActionInterface::pressAction();
+  struct Row {
+    std::size_t control;
+    QString action;
+  };
+  // RADIO1 is selected already: a click keeps it so and raises again.
+  const Row rows[] = {{BUTTON1, press}, {RADIO2, toggle}, {RADIO1, toggle}, {CHECK1, toggle}};
+  for (const Row& row : rows) {
+    for (Way way : ways) {
+      SCOPED_TRACE(form.control(row.control)->objectName().toStdString() + " way " +
+                   std::to_string(static_cast<int>(way)));
+      // Each time from the same start: RADIO1 selected, CHECK1 clear.
+      b(RADIO1)->setChecked(true);
+      b(CHECK1)->setChecked(false);
+      raised.clear();
+      QWidget* control = form.control(row.control);
+      switch (way) {
+        case Way::Mouse:
+          click(row.control);
+          break;
+        case Way::Space:
+        case Way::Enter:
+          control->setFocus();
+          QTest::keyClick(control, way == Way::Space ? Qt::Key_Space : Qt::Key_Return);
+          break;
+        case Way::Action:
+          act(control, row.action);
+          break;
+      }
+      const bool checkable = b(row.control)->isCheckable();
+      EXPECT_EQ(raised, (std::vector<Raised>{{row.control, EventKind::On, checkable}}));
+      if (row.control == RADIO2) {
+        EXPECT_FALSE(b(RADIO1)->isChecked());
+      }
+    }
+  }
+
+  raised.clear();
+  QTest::mousePress(form.control(TEXT1), Qt::LeftButton);
+  act(form.control(TEXT1), press);
+  EXPECT_EQ(raised, (std::vector<Raised>{{TEXT1, EventKind::Click, false},
+                                         {TEXT1, EventKind::Click, false}}));
+}
+
+TEST_F(FormAccessibilityTest, ActionsDoNothingWhereAClickWouldNot) {
+  form.setServes([](std::size_t, EventKind) { return true; });
+  const QString toggle = QAccessibleActionInterface::toggleAction();
+  act(form.control(BUTTON6), QAccessibleActionInterface::pressAction());
+  b(RADIO3)->setEnabled(false);
+  act(form.control(RADIO3), toggle);
+  EXPECT_FALSE(b(RADIO3)->isChecked());
+  EXPECT_TRUE(iface(form.control(GROUP1))->actionInterface()->actionNames().isEmpty())
+      << "a frame takes no clicks";
+
+  // A dialog over the form keeps it from taking input, from the user and
+  // from assistive technology alike.
+  QDialog dialog(&form);
+  dialog.setModal(true);
+  QTimer::singleShot(0, &dialog, [&] {
+    act(form.control(RADIO2), toggle);
+    act(form.control(CHECK1), toggle);
+    act(form.control(TEXT1), QAccessibleActionInterface::pressAction());
+    dialog.accept();
+  });
+  dialog.exec();
+  EXPECT_FALSE(b(RADIO2)->isChecked());
+  EXPECT_FALSE(b(CHECK1)->isChecked());
+  EXPECT_TRUE(raised.empty());
+}
+
+}  // namespace
