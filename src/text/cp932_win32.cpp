@@ -24,8 +24,12 @@ namespace {
 
 constexpr UINT kJapanese = 932;
 
-bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool isStrayByte(unsigned char b) { return b == 0x80 || b == 0xA0 || b >= 0xFD; }
+bool isLeadByte(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+bool isStrayByte(unsigned char b) {
+  return b == 0x80 || b == 0xA0 || b >= 0xFD;
+}
 
 std::wstring wideOfUtf8(std::string_view utf8, bool& ok) {
   ok = true;
@@ -104,7 +108,9 @@ constexpr std::array<std::pair<char32_t, char32_t>, 8> kLookAlikes = {{
 
 }  // namespace
 
-std::string utf8Of(char32_t c) { return utf8OfWide(unitsOf(c)); }
+std::string utf8Of(char32_t c) {
+  return utf8OfWide(unitsOf(c));
+}
 
 Encoding toCp932(std::string_view utf8) {
   Encoding result;
@@ -179,7 +185,8 @@ std::optional<char32_t> lookAlikeFor(char32_t c) {
 Text cp932(std::u8string_view literal) {
   const std::string_view utf8(reinterpret_cast<const char*>(literal.data()), literal.size());
   Encoding e = toCp932(utf8);
-  if (!e.ok()) throw std::invalid_argument("literal not in the Japanese code page: " + std::string(utf8));
+  if (!e.ok())
+    throw std::invalid_argument("literal not in the Japanese code page: " + std::string(utf8));
   return std::move(e.text);
 }
 

@@ -20,10 +20,14 @@ constexpr std::array<Stand, 3> kStandIns = {{
      {L"MS PGothic", L"Meiryo UI", L"Yu Gothic UI", L"MS UI Gothic", L"IPAPGothic", nullptr},
      SHIFTJIS_CHARSET,
      FF_SWISS | VARIABLE_PITCH},
-    {"ＭＳ Ｐ明朝", {L"MS PMincho", L"Yu Mincho", L"IPAPMincho", nullptr}, SHIFTJIS_CHARSET,
+    {"ＭＳ Ｐ明朝",
+     {L"MS PMincho", L"Yu Mincho", L"IPAPMincho", nullptr},
+     SHIFTJIS_CHARSET,
      FF_ROMAN | VARIABLE_PITCH},
-    {"FixedSys", {L"Fixedsys", L"Terminal", L"Consolas", L"Courier New", nullptr},
-     DEFAULT_CHARSET, FF_MODERN | FIXED_PITCH},
+    {"FixedSys",
+     {L"Fixedsys", L"Terminal", L"Consolas", L"Courier New", nullptr},
+     DEFAULT_CHARSET,
+     FF_MODERN | FIXED_PITCH},
 }};
 
 const Stand* standFor(std::string_view face) {
@@ -52,7 +56,9 @@ bool installed(const std::wstring& face) {
 
 }  // namespace
 
-int pixelHeightFor(int points, UINT dpi) { return MulDiv(points, static_cast<int>(dpi), 72); }
+int pixelHeightFor(int points, UINT dpi) {
+  return MulDiv(points, static_cast<int>(dpi), 72);
+}
 
 std::wstring faceFor(std::string_view face) {
   // Looked up once per face; fonts are made on the user-interface thread only.

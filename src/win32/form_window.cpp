@@ -18,7 +18,9 @@ constexpr int kMinClientWidth = 483, kMinClientHeight = 427;
 constexpr DWORD kWindowStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_CLIPSIBLINGS;
 
-COLORREF colorRef(Rgb c) { return RGB(c.r, c.g, c.b); }
+COLORREF colorRef(Rgb c) {
+  return RGB(c.r, c.g, c.b);
+}
 
 bool sameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -41,9 +43,15 @@ DWORD styleOf(const ControlDescription& d) {
     case ControlKind::CommandButton:
       style |= (d.decoration & kDefaultButton) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
       break;
-    case ControlKind::OptionButton: style |= BS_RADIOBUTTON; break;
-    case ControlKind::CheckBox: style |= BS_AUTOCHECKBOX; break;
-    case ControlKind::GroupFrame: style |= BS_GROUPBOX; break;
+    case ControlKind::OptionButton:
+      style |= BS_RADIOBUTTON;
+      break;
+    case ControlKind::CheckBox:
+      style |= BS_AUTOCHECKBOX;
+      break;
+    case ControlKind::GroupFrame:
+      style |= BS_GROUPBOX;
+      break;
     case ControlKind::StaticText:
       style |= SS_NOTIFY | SS_NOPREFIX | (d.alignment == Alignment::Centered ? SS_CENTER : SS_LEFT);
       if (d.decoration & kThinBorder) style |= WS_BORDER;
@@ -68,11 +76,15 @@ int iconIdOf(std::string_view image) {
 // the classic controls' borders, or their indicator and the gap after it.
 int captionMargin(ControlKind k) {
   switch (k) {
-    case ControlKind::CommandButton: return 8;
+    case ControlKind::CommandButton:
+      return 8;
     case ControlKind::OptionButton:
-    case ControlKind::CheckBox: return 13 + 4 + 2;
-    case ControlKind::GroupFrame: return 16;
-    case ControlKind::StaticText: return 2;
+    case ControlKind::CheckBox:
+      return 13 + 4 + 2;
+    case ControlKind::GroupFrame:
+      return 16;
+    case ControlKind::StaticText:
+      return 2;
   }
   return 0;
 }
@@ -145,9 +157,9 @@ bool FormWindow::create() {
   DeleteMenu(GetSystemMenu(hwnd_, FALSE), SC_MAXIMIZE, MF_BYCOMMAND);
 
   if (const int icon = iconIdOf(w.iconResource)) {
-    bigIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXICON),
-                                             GetSystemMetrics(SM_CYICON), 0));
+    bigIcon_ =
+        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
     smallIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON,
                                                GetSystemMetrics(SM_CXSMICON),
                                                GetSystemMetrics(SM_CYSMICON), 0));
@@ -161,11 +173,10 @@ bool FormWindow::create() {
   controls_.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     const ControlDescription& d = description_.controls[i];
-    HWND c = CreateWindowExW(0, d.kind == ControlKind::StaticText ? L"STATIC" : L"BUTTON",
-                             wideOfUtf8(d.caption).c_str(), styleOf(d), d.x, d.y, d.width,
-                             d.height, hwnd_,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)),
-                             instance, nullptr);
+    HWND c = CreateWindowExW(
+        0, d.kind == ControlKind::StaticText ? L"STATIC" : L"BUTTON", wideOfUtf8(d.caption).c_str(),
+        styleOf(d), d.x, d.y, d.width, d.height, hwnd_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), instance, nullptr);
     if (!c) return false;
     // Earlier controls lie over later ones, so each frame lies behind its buttons.
     SetWindowPos(c, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -196,8 +207,7 @@ void FormWindow::show(int showCommand) {
   if (showCommand == SW_SHOWMAXIMIZED || showCommand == SW_MAXIMIZE) showCommand = SW_SHOWNORMAL;
   ShowWindow(hwnd_, showCommand);
   // Focus rectangles show from the start, not only after the first key.
-  SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL),
-               0);
+  SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
   UpdateWindow(hwnd_);
   if (GetActiveWindow() == hwnd_) SetFocus(hwnd_);
 }
@@ -224,8 +234,8 @@ void FormWindow::applyDpi(UINT dpi, const RECT* suggested) {
   fonts_.assign(controls_.size(), nullptr);
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     const ControlDescription& d = description_.controls[i];
-    SetWindowPos(controls_[i], nullptr, scaled(d.x), scaled(d.y), scaled(d.width),
-                 scaled(d.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(controls_[i], nullptr, scaled(d.x), scaled(d.y), scaled(d.width), scaled(d.height),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     fitFont(i, caption(i));
   }
 
@@ -319,7 +329,8 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       hwnd_ = nullptr;
       controls_.assign(controls_.size(), nullptr);
       return 0;
-    default: break;
+    default:
+      break;
   }
   return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
@@ -349,7 +360,8 @@ void FormWindow::onCommand(std::size_t index, WORD code) {
       if (code == STN_CLICKED) raise_(index, EventKind::Click);
       if (code == STN_DBLCLK) raise_(index, EventKind::DblClick);
       break;
-    case ControlKind::GroupFrame: break;
+    case ControlKind::GroupFrame:
+      break;
   }
 }
 
@@ -365,13 +377,14 @@ HBRUSH FormWindow::brushOf(Rgb colour) {
 
 LRESULT FormWindow::colorsFor(HDC dc, HWND control) {
   const auto index = indexOf(control);
-  if (!index) return DefWindowProcW(hwnd_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                    reinterpret_cast<LPARAM>(control));
+  if (!index)
+    return DefWindowProcW(hwnd_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                          reinterpret_cast<LPARAM>(control));
   const ControlDescription& d = description_.controls[*index];
   // Command buttons keep the system's button colours.
   if (!d.textColor && !d.background) {
-    return DefWindowProcW(hwnd_, d.kind == ControlKind::CommandButton ? WM_CTLCOLORBTN
-                                                                      : WM_CTLCOLORSTATIC,
+    return DefWindowProcW(hwnd_,
+                          d.kind == ControlKind::CommandButton ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC,
                           reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
   }
   const Rgb background = d.background.value_or(description_.window.background);
@@ -470,8 +483,8 @@ void FormWindow::fitFont(std::size_t index, const std::wstring& caption) {
 
 std::wstring FormWindow::caption(std::size_t index) const {
   std::wstring s(static_cast<std::size_t>(GetWindowTextLengthW(controls_[index])) + 1, L'\0');
-  s.resize(static_cast<std::size_t>(GetWindowTextW(controls_[index], s.data(),
-                                                   static_cast<int>(s.size()))));
+  s.resize(static_cast<std::size_t>(
+      GetWindowTextW(controls_[index], s.data(), static_cast<int>(s.size()))));
   return s;
 }
 
@@ -528,7 +541,8 @@ bool FormWindow::preTranslate(MSG& m) {
     case WM_CHAR:
     case WM_DEADCHAR:
       return !onWindow;
-    default: return false;
+    default:
+      return false;
   }
 }
 

@@ -73,7 +73,8 @@ std::u32string codePointsOf(const std::wstring& w) {
   std::u32string out;
   for (std::size_t i = 0; i < w.size(); ++i) {
     const wchar_t c = w[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < w.size() && w[i + 1] >= 0xDC00 &&
+        w[i + 1] <= 0xDFFF) {
       out += 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
              (static_cast<char32_t>(w[i + 1]) - 0xDC00);
       ++i;
@@ -118,7 +119,8 @@ void fitFieldOf(HWND dialog, Prompt& p) {
   if (fit.text != after) {
     p.fitting = true;
     SetWindowTextW(field, unitsOf(fit.text).c_str());
-    const auto caret = static_cast<WPARAM>(unitsOf(std::u32string_view(fit.text).substr(0, fit.cursor)).size());
+    const auto caret =
+        static_cast<WPARAM>(unitsOf(std::u32string_view(fit.text).substr(0, fit.cursor)).size());
     SendMessageW(field, EM_SETSEL, caret, static_cast<LPARAM>(caret));
     p.fitting = false;
   }
@@ -174,7 +176,8 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         return TRUE;
       }
       return FALSE;
-    default: return FALSE;
+    default:
+      return FALSE;
   }
 }
 

@@ -6,8 +6,8 @@ namespace forms::win32 {
 
 std::wstring wideOfUtf8(std::string_view utf8) {
   if (utf8.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                    nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
   if (n > 0) {
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
@@ -17,8 +17,8 @@ std::wstring wideOfUtf8(std::string_view utf8) {
 
 std::string utf8OfWide(std::wstring_view wide) {
   if (wide.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                    nullptr, 0, nullptr, nullptr);
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                    0, nullptr, nullptr);
   std::string utf8(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
   if (n > 0) {
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n,
@@ -35,6 +35,8 @@ std::optional<std::wstring> wideOf(const text::Text& t) {
   return wideOfUtf8(*utf8);
 }
 
-text::Encoding textOf(std::wstring_view wide) { return text::toCp932(utf8OfWide(wide)); }
+text::Encoding textOf(std::wstring_view wide) {
+  return text::toCp932(utf8OfWide(wide));
+}
 
 }  // namespace forms::win32

@@ -37,7 +37,9 @@ Win32Toolkit::Win32Toolkit(std::string programName) : programName_(std::move(pro
 
 Win32Toolkit::~Win32Toolkit() = default;
 
-std::wstring Win32Toolkit::boxCaption() const { return wideOfUtf8(programName_ + ".EXE"); }
+std::wstring Win32Toolkit::boxCaption() const {
+  return wideOfUtf8(programName_ + ".EXE");
+}
 
 bool Win32Toolkit::openMainForm(const FormDescription& description, ProcedureTable procedures) {
   for (const ControlDescription& c : description.controls) {
@@ -54,7 +56,9 @@ bool Win32Toolkit::openMainForm(const FormDescription& description, ProcedureTab
   return form_->create();
 }
 
-void Win32Toolkit::showMainForm(int showCommand) { form_->show(showCommand); }
+void Win32Toolkit::showMainForm(int showCommand) {
+  form_->show(showCommand);
+}
 
 void Win32Toolkit::raiseEvent(std::size_t control, EventKind kind) {
   // Only events that a procedure serves are queued; 64 at the most.
@@ -62,7 +66,9 @@ void Win32Toolkit::raiseEvent(std::size_t control, EventKind kind) {
   queue_.push(PendingEvent{mainFormRef(), control, kind});
 }
 
-bool Win32Toolkit::mainFormExists() const { return form_ && !form_->closedByUser(); }
+bool Win32Toolkit::mainFormExists() const {
+  return form_ && !form_->closedByUser();
+}
 
 void Win32Toolkit::run(const std::function<void()>& startUp) {
   try {
@@ -205,7 +211,8 @@ HWND Win32Toolkit::dialogOwner() const {
 }
 
 ControlRef Win32Toolkit::FindControl(FormRef form, const Text& name, Where where) {
-  return ControlRef{kFirstControlHandle + static_cast<std::uint32_t>(findByName(form, name, where))};
+  return ControlRef{kFirstControlHandle +
+                    static_cast<std::uint32_t>(findByName(form, name, where))};
 }
 
 void Win32Toolkit::SetEnabled(ControlRef control, int state, Where where) {
@@ -270,7 +277,9 @@ int Win32Toolkit::ShowMessage(FormRef form, const Text& caption, const Text& mes
   return result;
 }
 
-void Win32Toolkit::ClipboardClear(Where) { clearClipboard(dialogOwner()); }
+void Win32Toolkit::ClipboardClear(Where) {
+  clearClipboard(dialogOwner());
+}
 
 void Win32Toolkit::ClipboardSetText(const Text& t, Where where) {
   try {

@@ -55,9 +55,8 @@ class Win32Toolkit final : public Toolkit {
                   int iconCode, Where where = Where::current()) override;
   void ClipboardClear(Where where = Where::current()) override;
   void ClipboardSetText(const Text& t, Where where = Where::current()) override;
-  void OpenDocument(const Text& file, const Text& parameters, int show, int wait,
-                    const Text& verb, const Text& directory, int hotKey,
-                    Where where = Where::current()) override;
+  void OpenDocument(const Text& file, const Text& parameters, int show, int wait, const Text& verb,
+                    const Text& directory, int hotKey, Where where = Where::current()) override;
 
  private:
   static constexpr std::uint32_t kFormHandle = 1, kFirstControlHandle = 2;

@@ -3,6 +3,7 @@
 // (its one argument), as UTF-8, with a line break, to the file that
 // ZORVANE_URL_LOG names.
 #include <windows.h>
+// After windows.h, which it needs.
 #include <shellapi.h>
 
 #include <cstdio>

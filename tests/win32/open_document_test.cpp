@@ -2,7 +2,6 @@
 #include "win32/open_document.h"
 
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <string>
@@ -19,11 +18,11 @@ TEST(OpenDocument, EachReasonTakesItsNumber) {
     DWORD reason;
     int number;
   } cases[] = {
-      {ERROR_FILE_NOT_FOUND, 63},   {ERROR_PATH_NOT_FOUND, 63},   {ERROR_ACCESS_DENIED, 75},
+      {ERROR_FILE_NOT_FOUND, 63},    {ERROR_PATH_NOT_FOUND, 63},   {ERROR_ACCESS_DENIED, 75},
       {ERROR_SHARING_VIOLATION, 75}, {ERROR_NOT_ENOUGH_MEMORY, 7}, {ERROR_BAD_EXE_FORMAT, 71},
-      {ERROR_NOT_READY, 72},        {ERROR_NO_ASSOCIATION, 55},   {ERROR_INVALID_NAME, 55},
-      {ERROR_BAD_NETPATH, 55},      {ERROR_INVALID_PARAMETER, 5}, {ERROR_DDE_FAIL, 27},
-      {ERROR_CANCELLED, 27},        {ERROR_GEN_FAILURE, 27},
+      {ERROR_NOT_READY, 72},         {ERROR_NO_ASSOCIATION, 55},   {ERROR_INVALID_NAME, 55},
+      {ERROR_BAD_NETPATH, 55},       {ERROR_INVALID_PARAMETER, 5}, {ERROR_DDE_FAIL, 27},
+      {ERROR_CANCELLED, 27},         {ERROR_GEN_FAILURE, 27},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(errorNumberForShell(c.reason), c.number) << "reason " << c.reason;
