@@ -42,6 +42,16 @@ test_packages=(
 # What `package` needs on top of building: cpack's DEB generator uses file
 # and dpkg-shlibdeps (dpkg-dev).
 package_packages=(dpkg-dev file)
+# What `windows` (and the Windows part of `test`) needs: the MinGW-w64 cross
+# compiler, GoogleTest's sources, Wine to run the tests, NSIS and zip for the
+# installer and the archive, locales for the Japanese and English runs; the
+# end-to-end tools are those of the Linux tests.
+windows_packages=(
+  cmake ninja-build python3 g++-mingw-w64-x86-64 googletest
+  wine wine64 nsis zip unzip locales
+  xvfb xauth openbox xclip xdotool x11-utils imagemagick
+  fonts-ipafont-gothic fonts-ipafont-mincho
+)
 
 # Files that installing the test packages would add to every user's login.
 # Each is diverted by dpkg to a name that no desktop reads (autostart only
@@ -263,7 +273,36 @@ cmd_test() {
   (cd "$root" && as_owner ctest --preset dev --parallel "$(nproc)") 2>&1 | tee "$log" |
     { grep -vE '^ *([0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec|Start +[0-9]+: .*)$' || true; } ||
     status=$?
+  windows_tests || status=1
   return $status
+}
+
+# The Windows build's tests under Wine (unit, end to end, the installer).
+windows_tests() {
+  install_missing "${windows_packages[@]}"
+  build windows
+  local log=$logs/ctest-windows.log status=0
+  say "Testing the Windows build under Wine (every result: $log)"
+  (cd "$root" && as_owner ctest --preset windows --parallel "$(nproc)") 2>&1 | tee "$log" |
+    { grep -vE '^ *([0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec|Start +[0-9]+: .*)$' || true; } ||
+    status=$?
+  return $status
+}
+
+#: windows  cross-build zorvane.exe, its installer and its portable archive (build/windows)
+cmd_windows() {
+  have_apt || die "the Windows build is cross-built on Debian (MinGW-w64, NSIS)"
+  install_missing "${windows_packages[@]}"
+  build windows
+  say "Packaging (log: $logs/cpack-windows.log)"
+  quietly cpack-windows as_owner cpack --config "$root/build/windows/CPackConfig.cmake" \
+    -B "$root/build/windows"
+  local version
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build/windows/CMakeCache.txt")
+  say "Built $root/build/windows/src/shell/zorvane.exe"
+  say "Installer: $root/build/windows/zorvane-$version-win64.exe (per-user; /S installs silently)"
+  say "Portable:  $root/build/windows/zorvane-$version-win64.zip"
+  say "Try it under Wine with: wine $root/build/windows/src/shell/zorvane.exe"
 }
 
 #: package  build the Debian package build/release/zorvane_<version>_<arch>.deb
@@ -283,7 +322,8 @@ cmd_package() {
 
 #: deps     install what run, test and package need, nothing else
 cmd_deps() {
-  install_missing "${run_packages[@]}" "${test_packages[@]}" "${package_packages[@]}"
+  install_missing "${run_packages[@]}" "${test_packages[@]}" "${package_packages[@]}" \
+    "${windows_packages[@]}"
   have_apt && say "Every package that Zorvane's build, tests and package need is installed."
   return 0
 }
