@@ -142,7 +142,12 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       if (p->imeMode != 0) {
         if (HIMC context = ImmGetContext(field)) {
           ImmSetOpenStatus(context, p->imeMode == ime::kOpen);
+          // For a debugger (and the tests), which cannot see the input method.
+          OutputDebugStringA(ImmGetOpenStatus(context) ? "prompt field: input method open\n"
+                                                       : "prompt field: input method closed\n");
           ImmReleaseContext(field, context);
+        } else {
+          OutputDebugStringA("prompt field: no input-method context\n");
         }
       }
       SetFocus(field);

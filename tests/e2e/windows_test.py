@@ -13,8 +13,10 @@ Groups:
   Fragments         one fragment of each kind with options, in the Japanese
                     system locale (code page 932): text with a character the
                     code page lacks refused at entry, an image, a link with a
-                    Japanese caption; the 64-byte field; every fragment read
-                    back from the X clipboard after zorvane.exe has ended
+                    Japanese caption; the 64-byte field; the input method of
+                    each prompt's field as ImmGetOpenStatus reports it; every
+                    fragment read back from the X clipboard after zorvane.exe
+                    has ended
   FragmentsEnglish  the same in an English locale (code page 1252)
   Links             the web links reach a recording handler registered in the
                     prefix; without a handler, the error box with error 55
@@ -32,6 +34,7 @@ from __future__ import annotations
 
 import argparse
 import fcntl
+import re
 import shutil
 import subprocess
 import sys
@@ -224,6 +227,19 @@ class FragmentsTest(WineCase):
         run.click("CHECK1", "CHECK4", "RADIO21", "RADIO24")
         self.assertFragment(run, "<CENTER><S><B>" + wf.font("3", "#000000", '日本語～<&">') +
                             "</B></S></CENTER><BR>")
+
+    def test_each_prompt_opens_or_closes_the_input_method(self):
+        # Japanese input for texts and captions, direct entry for addresses,
+        # as ImmGetOpenStatus reports it for each prompt's field.
+        run = self.run_program()
+        run.click("BUTTON4")
+        run.answer(wf.LINK_PROMPT, "x.example/", replace=False)
+        run.answer(wf.CAPTION_PROMPT, "abc")
+        run.colour(None)
+        states = [found.group(1) for line in run.debugger_lines()
+                  if (found := re.search(r"prompt field: input method (open|closed)", line))]
+        self.assertEqual(states, ["closed", "open"])
+        run.finish()
 
     def test_field_takes_64_bytes(self):
         run = self.run_program()
