@@ -5,8 +5,9 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 # Keeps Wine's clipboard bridge alive after zorvane.exe has ended.
 add_executable(wine_idle WIN32 wine_idle.cpp)
-# The stand-in browser registered for http addresses.
-add_executable(url_recorder url_recorder.cpp)
+# The stand-in browser registered for http addresses (windowed, so that no
+# console window of its own takes the focus).
+add_executable(url_recorder WIN32 url_recorder.cpp)
 target_link_libraries(url_recorder PRIVATE shell32)
 
 foreach(group Window Fragments FragmentsEnglish Links)

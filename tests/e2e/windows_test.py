@@ -136,8 +136,23 @@ class WineRun(wf.Run):
         return [line for line in text.splitlines() if "debugstr" in line]
 
     def close(self) -> None:
-        self.desk.key(self.window, "alt+F4")
-        self.test.assertEqual(self.prog.wait(timeout=30), 0, self.prog.output_tail())
+        """Closes the form with Alt+F4 and waits for the run to end. A key
+        that reaches Wine before it has taken the focus over is lost, so the
+        key is pressed again while the window stays."""
+        def ended() -> bool:
+            if self.prog.poll() is not None:
+                return True
+            try:
+                self.desk.key(self.window, "alt+F4")
+            except DesktopError:
+                pass  # the window went away meanwhile
+            try:
+                self.prog.wait(timeout=5)
+            except DesktopError:
+                return False
+            return True
+        wait_until(ended, 60, "the run to end after Alt+F4", interval=0.1)
+        self.test.assertEqual(self.prog.wait(timeout=5), 0, self.prog.output_tail())
 
 
 class WineCase(unittest.TestCase):

@@ -31,8 +31,9 @@ installer=$work/out/zorvane-$version-win64.exe
 archive=$work/out/zorvane-$version-win64.zip
 [ -f "$installer" ] || fail "no installer $installer"
 [ -f "$archive" ] || fail "no archive $archive"
-unzip -l "$archive" | grep -q " zorvane-$version-win64/zorvane.exe$" || fail "the archive holds no zorvane.exe"
-echo "ok: $(basename "$installer") and $(basename "$archive") ($(unzip -l "$archive" | tail -1 | awk '{print $1}') bytes unpacked)"
+listing=$(unzip -l "$archive")
+grep -q " zorvane-$version-win64/zorvane.exe$" <<<"$listing" || fail "the archive holds no zorvane.exe"
+echo "ok: $(basename "$installer") and $(basename "$archive") ($(tail -1 <<<"$listing" | awk '{print $1}') bytes unpacked)"
 
 # Everything Wine does here runs on one private display, each step to its end.
 in_wine() { xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$@"; }
