@@ -49,8 +49,8 @@ in_wine sh -c 'wine "$0" /S && wineserver -w' "$installer" >"$work/install.log" 
 [ -f "$programs/zorvane.exe" ] || fail "no $programs/zorvane.exe after the install"
 [ -f "$programs/Uninstall.exe" ] || fail "no uninstaller in $programs"
 [ -f "$menu/Zorvane.lnk" ] || fail "no Start-menu entry $menu/Zorvane.lnk"
-wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r' | grep -q 'UninstallString' ||
-  fail "no uninstall entry for the current user ($uninstall_key)"
+entry=$(wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r' || true)
+grep -q 'UninstallString' <<<"$entry" || fail "no uninstall entry for the current user ($uninstall_key)"
 if wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zorvane' >/dev/null 2>&1; then
   fail "the install wrote to the machine's registry"
 fi
