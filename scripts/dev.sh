@@ -39,6 +39,9 @@ test_packages=(
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus-bin
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
+# The sanitizer and fuzzing runs of `test` and `fuzz`: clang 16 and its
+# runtimes (libFuzzer); clang 14 lacks std::source_location.
+sanitizer_packages=(clang-16 libclang-rt-16-dev)
 # What `package` needs on top of building: cpack's DEB generator uses file
 # and dpkg-shlibdeps (dpkg-dev).
 package_packages=(dpkg-dev file)
@@ -239,7 +242,8 @@ build() {
   say "Building build/$1 (log: $logs/build-$1.log)"
   quietly "configure-$1" as_owner cmake -S "$root" --preset "$1"
   local status=0
-  as_owner cmake --build "$root/build/$1" --parallel 2>&1 | tee "$logs/build-$1.log" |
+  # The build preset: its targets, and the environment its tests run in.
+  (cd "$root" && as_owner cmake --build --preset "$1" --parallel) 2>&1 | tee "$logs/build-$1.log" |
     { grep -vE '^(\[[0-9]+/[0-9]+\] |ninja: no work to do)' || true; } || status=$?
   [ $status -eq 0 ] || die "the build failed (log: $logs/build-$1.log)"
 }
@@ -261,22 +265,19 @@ cmd_run() {
   exec "$program"
 }
 
-#: test     install what the tests need, build, run every test (CI runs this)
-cmd_test() {
-  install_missing "${run_packages[@]}" "${test_packages[@]}"
-  build dev
-  export LANG=C.UTF-8 LC_ALL=C.UTF-8
-  local log=$logs/ctest.log status=0
-  say "Testing (every result: $log)"
-  # Passed tests are left out here; everything else, the failures' output
-  # and CTest's summary are shown.
-  (cd "$root" && as_owner ctest --preset dev --parallel "$(nproc)") 2>&1 | tee "$log" |
+# Runs one test preset; passed tests are left out of what is shown,
+# everything else, the failures' output and CTest's summary are shown.
+run_tests() {
+  local log=$logs/ctest-$1.log status=0
+  say "Testing $1 (every result: $log)"
+  (cd "$root" && as_owner ctest --preset "$1" --parallel "$(nproc)") 2>&1 | tee "$log" |
     { grep -vE '^ *([0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec|Start +[0-9]+: .*)$' || true; } ||
     status=$?
   windows_tests || status=1
   return $status
 }
 
+<<<<<<< HEAD
 # The Windows build's tests under Wine (unit, end to end, the installer).
 windows_tests() {
   install_missing "${windows_packages[@]}"
@@ -303,6 +304,54 @@ cmd_windows() {
   say "Installer: $root/build/windows/zorvane-$version-win64.exe (per-user; /S installs silently)"
   say "Portable:  $root/build/windows/zorvane-$version-win64.zip"
   say "Try it under Wine with: wine $root/build/windows/src/shell/zorvane.exe"
+=======
+#: test     install what the tests need, build, run every test (CI runs this)
+#           then the unit and widget tests under the sanitizers (build/asan)
+#           and each fuzz target for a bounded number of inputs (build/fuzz)
+cmd_test() {
+  install_missing "${run_packages[@]}" "${test_packages[@]}" "${sanitizer_packages[@]}"
+  build dev
+  export LANG=C.UTF-8 LC_ALL=C.UTF-8
+  run_tests dev
+  build asan
+  run_tests asan
+  build fuzz
+  run_tests fuzz
+}
+
+#: fuzz     [SECONDS] run every fuzz target that long at once (default 60)
+cmd_fuzz() {
+  local seconds=${1:-60}
+  [[ $seconds =~ ^[0-9]+$ ]] || die "fuzz: SECONDS must be a whole number, not $seconds"
+  install_missing "${run_packages[@]}" "${sanitizer_packages[@]}"
+  build fuzz
+  local dir=$root/build/fuzz failed=0 passed=0 name i pids=()
+  local targets=(cp932_fuzzer text_operations_fuzzer composition_fuzzer prompt_field_fuzzer
+                 selection_offer_fuzzer)
+  as_owner mkdir -p "$dir/artifacts" "$dir/logs"
+  say "Fuzzing ${#targets[@]} targets for ${seconds}s (logs: $dir/logs)"
+  for name in "${targets[@]}"; do
+    as_owner mkdir -p "$dir/fuzz/corpus/$name"
+    # New inputs go to the build tree; the seeds in fuzz/corpus stay as they are.
+    (cd "$dir" && as_owner "$dir/fuzz/$name" -max_total_time="$seconds" -print_final_stats=1 \
+      -artifact_prefix="$dir/artifacts/$name-" "$dir/fuzz/corpus/$name" "$root/fuzz/corpus/$name") \
+      >"$dir/logs/$name.log" 2>&1 &
+    pids+=($!)
+  done
+  for i in "${!targets[@]}"; do
+    name=${targets[$i]}
+    if wait "${pids[$i]}"; then
+      passed=$((passed + 1))
+      say "$name: $(grep -m1 -o 'number_of_executed_units: [0-9]*' "$dir/logs/$name.log" | cut -d' ' -f2) inputs," \
+        "$(grep -o 'cov: [0-9]* ft: [0-9]*' "$dir/logs/$name.log" | tail -1)"
+    else
+      failed=$((failed + 1))
+      say "$name: FAILED (see $dir/logs/$name.log; the input is in $dir/artifacts)"
+    fi
+  done
+  say "$passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
+>>>>>>> main
 }
 
 #: package  build the Debian package build/release/zorvane_<version>_<arch>.deb
@@ -322,8 +371,13 @@ cmd_package() {
 
 #: deps     install what run, test and package need, nothing else
 cmd_deps() {
+<<<<<<< HEAD
   install_missing "${run_packages[@]}" "${test_packages[@]}" "${package_packages[@]}" \
     "${windows_packages[@]}"
+=======
+  install_missing "${run_packages[@]}" "${test_packages[@]}" "${sanitizer_packages[@]}" \
+    "${package_packages[@]}"
+>>>>>>> main
   have_apt && say "Every package that Zorvane's build, tests and package need is installed."
   return 0
 }

@@ -272,9 +272,9 @@ void Keeper::answer(const xcb_selection_request_event_t& request) {
 bool Keeper::writeValue(xcb_window_t requestor, xcb_atom_t property,
                         std::optional<PropertyValue> value) {
   if (!value) return false;
-  if (value->bytes.size() <= maxBytes_) {
+  if (value->bytes().size() <= maxBytes_) {
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, requestor, property, value->type,
-                        value->format, value->units(), value->bytes.data());
+                        value->format, value->units(), value->bytes().data());
     return true;
   }
   // Too large for one request: announce INCR with a lower bound of the size
@@ -286,7 +286,7 @@ bool Keeper::writeValue(xcb_window_t requestor, xcb_atom_t property,
   const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   xcb_change_window_attributes(connection_, requestor, XCB_CW_EVENT_MASK, &mask);
   const std::uint32_t size =
-      static_cast<std::uint32_t>(std::min<std::size_t>(value->bytes.size(), 0xFFFFFFFFu));
+      static_cast<std::uint32_t>(std::min<std::size_t>(value->bytes().size(), 0xFFFFFFFFu));
   xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, requestor, property, atoms_.incr, 32, 1,
                       &size);
   transfers_.push_back(Transfer{requestor, property, IncrTransfer(std::move(*value), maxBytes_),

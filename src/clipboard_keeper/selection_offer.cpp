@@ -44,10 +44,13 @@ std::vector<std::uint32_t> wordsOf(std::string_view bytes) {
 }
 
 Offer::Offer(std::string utf8, Timestamp ownedSince, const Atoms& atoms)
-    : utf8_(std::move(utf8)),
-      latin1_(latin1FromUtf8(utf8_)),
+    : utf8_(std::make_shared<const std::string>(std::move(utf8))),
       ownedSince_(ownedSince),
-      atoms_(atoms) {}
+      atoms_(atoms) {
+  if (std::optional<std::string> latin1 = latin1FromUtf8(*utf8_)) {
+    latin1_ = *latin1 == *utf8_ ? utf8_ : std::make_shared<const std::string>(*std::move(latin1));
+  }
+}
 
 std::vector<Atom> Offer::targets() const {
   std::vector<Atom> list{atoms_.targets,       atoms_.timestamp, atoms_.multiple, atoms_.utf8String,
@@ -62,15 +65,15 @@ std::optional<PropertyValue> Offer::convert(Atom target) const {
   if (target == atoms_.timestamp)
     return PropertyValue{atoms_.integer, 32, wordBytes({ownedSince_})};
   if (target == atoms_.utf8String || target == atoms_.textPlainUtf8 || target == atoms_.textPlain) {
-    return PropertyValue{target, 8, utf8_};
+    return PropertyValue(target, 8, utf8_);
   }
   if (target == atoms_.string) {
     if (!latin1_) return std::nullopt;
-    return PropertyValue{atoms_.string, 8, *latin1_};
+    return PropertyValue(atoms_.string, 8, latin1_);
   }
   if (target == atoms_.text) {
-    if (latin1_) return PropertyValue{atoms_.string, 8, *latin1_};
-    return PropertyValue{atoms_.utf8String, 8, utf8_};
+    if (latin1_) return PropertyValue(atoms_.string, 8, latin1_);
+    return PropertyValue(atoms_.utf8String, 8, utf8_);
   }
   return std::nullopt;
 }
@@ -94,7 +97,7 @@ IncrTransfer::IncrTransfer(PropertyValue value, std::size_t chunkBytes) : value_
 
 std::optional<std::string_view> IncrTransfer::nextChunk() {
   if (finished_) return std::nullopt;
-  const std::string_view all(value_.bytes);
+  const std::string_view all = value_.bytes();
   if (offset_ >= all.size()) {
     finished_ = true;
     return std::string_view();

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,14 +44,30 @@ struct Atoms {
 };
 
 // A property value as ChangeProperty takes it. For format 32 the bytes are
-// 32-bit words in the machine's byte order.
-struct PropertyValue {
+// 32-bit words in the machine's byte order. The bytes are shared, not
+// copied: every value of the text that the keeper hands out, to however many
+// requestors at once, is the one copy that the offer holds.
+class PropertyValue {
+ public:
+  PropertyValue() : data_(std::make_shared<const std::string>()) {}
+  PropertyValue(Atom type, std::uint8_t format, std::string bytes)
+      : type(type), format(format), data_(std::make_shared<const std::string>(std::move(bytes))) {}
+  PropertyValue(Atom type, std::uint8_t format, std::shared_ptr<const std::string> bytes)
+      : type(type), format(format), data_(std::move(bytes)) {}
+
   Atom type = kNoAtom;
   std::uint8_t format = 8;
-  std::string bytes;
 
-  std::uint32_t units() const { return static_cast<std::uint32_t>(bytes.size() / (format / 8)); }
-  friend bool operator==(const PropertyValue&, const PropertyValue&) = default;
+  std::string_view bytes() const { return *data_; }
+  std::uint32_t units() const { return static_cast<std::uint32_t>(data_->size() / (format / 8)); }
+  // Whether the two share their bytes (rather than hold equal ones).
+  bool sharesBytesWith(const PropertyValue& other) const { return data_ == other.data_; }
+  friend bool operator==(const PropertyValue& a, const PropertyValue& b) {
+    return a.type == b.type && a.format == b.format && a.bytes() == b.bytes();
+  }
+
+ private:
+  std::shared_ptr<const std::string> data_;
 };
 
 // The text as STRING (Latin-1, with tab and newline as the only control
@@ -67,7 +84,7 @@ class Offer {
   // `ownedSince` is the server time at which the keeper took the selection.
   Offer(std::string utf8, Timestamp ownedSince, const Atoms& atoms);
 
-  const std::string& utf8() const { return utf8_; }
+  const std::string& utf8() const { return *utf8_; }
   Timestamp ownedSince() const { return ownedSince_; }
 
   // The targets list, in order of preference.
@@ -81,8 +98,10 @@ class Offer {
   bool answersRequestAt(Timestamp time) const;
 
  private:
-  std::string utf8_;
-  std::optional<std::string> latin1_;
+  // The text, and its STRING form when it has one (the same bytes, shared,
+  // when the text is ASCII).
+  std::shared_ptr<const std::string> utf8_;
+  std::shared_ptr<const std::string> latin1_;
   Timestamp ownedSince_;
   Atoms atoms_;
 };

@@ -5,14 +5,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <QValidator>
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "linux/input_method.h"
 #include "qt/translations.h"
 #include "qt/qt_text.h"
+#include "qt/refusal_hint.h"
 #include "text/cp932.h"
 
 namespace forms {
@@ -45,6 +48,26 @@ QString refusedHint(char32_t c) {
   return hint;
 }
 
+// The characters left out, named once each; a few, then "など".
+QString refusedHint(const std::vector<char32_t>& refused) {
+  if (refused.size() == 1) return refusedHint(refused.front());
+  constexpr std::size_t kNamed = 3;
+  QString names;
+  for (std::size_t i = 0; i < std::min(refused.size(), kNamed); ++i) {
+    names += QStringLiteral("「%1」").arg(shownCharacter(refused[i]));
+  }
+  if (refused.size() > kNamed) names += QStringLiteral("など");
+  return QStringLiteral("%1は使えません").arg(names);
+}
+
+QString controlHint(char32_t c) {
+  return QStringLiteral("制御文字（%1）を含むため入力しませんでした").arg(shownCharacter(c));
+}
+
+QString moreLinesHint() {
+  return QStringLiteral("2行目から後は入力しませんでした");
+}
+
 QString fullHint(std::size_t limit) {
   return QStringLiteral("これ以上入力できません（%1バイトまで）").arg(limit);
 }
@@ -68,7 +91,7 @@ std::size_t encodedSize(QStringView s) {
 // last let through to tell what a change inserted.
 class FieldValidator final : public QValidator {
  public:
-  FieldValidator(QLabel* hint, QObject* parent) : QValidator(parent), hint_(hint) {}
+  FieldValidator(QLabel* hint, QObject* parent) : QValidator(parent), hintLine_(hint) {}
 
   State validate(QString& input, int& pos) const override {
     if (input != accepted_) {
@@ -76,14 +99,29 @@ class FieldValidator final : public QValidator {
       input = std::move(edit.text);
       pos = edit.cursor;
       accepted_ = input;
-      hint_->setText(edit.hint);
+      const auto now = RefusalHint::Clock::now();
+      if (edit.hint.isEmpty()) {
+        hint_.accepted(now);
+      } else {
+        hint_.refused(std::move(edit.hint), now);
+      }
+      hintLine_->setText(hint_.text());
     }
     return Acceptable;
   }
 
+  // A message for the hint line from the start (why the prompt opened
+  // again); it stays like a refusal.
+  void announce(const QString& text) {
+    if (text.isEmpty()) return;
+    hint_.refused(text, RefusalHint::Clock::now());
+    hintLine_->setText(hint_.text());
+  }
+
  private:
   mutable QString accepted_;
-  QLabel* hint_;
+  mutable RefusalHint hint_;
+  QLabel* hintLine_;
 };
 
 class PromptField final : public QLineEdit {
@@ -142,10 +180,11 @@ std::optional<text::Text> run(QWidget* owner, const text::Text& title, const tex
   // dialog keeps its size.
   hint->setMinimumHeight(hint->fontMetrics().height());
 
-  field->setValidator(new FieldValidator(hint, field));
+  auto* validator = new FieldValidator(hint, field);
+  field->setValidator(validator);
   field->setText(fromText(initial));
   field->selectAll();
-  hint->setText(openingHint);
+  validator->announce(openingHint);
   field->setAccessibleDescription(openingHint);
 
   auto* buttons = new QDialogButtonBox(&dialog);
@@ -190,10 +229,10 @@ std::optional<text::Text> runInputDialog(QWidget* owner, const text::Text& title
 }
 
 FieldEdit fitEdit(const QString& before, const QString& after, int cursor, std::size_t limit) {
-  FieldEdit edit{after, cursor, {}};
-  if (after == before) return edit;
   const qsizetype n = after.size(), m = before.size();
   const qsizetype at = std::clamp<qsizetype>(cursor, 0, n);
+  FieldEdit edit{after, static_cast<int>(at), {}};
+  if (after == before) return edit;
 
   // What the change left alone: a head and a tail common to both texts. The
   // tail is what follows the cursor when that is unchanged, since the cursor
@@ -210,10 +249,10 @@ FieldEdit fitEdit(const QString& before, const QString& after, int cursor, std::
   if (tail > 0 && after[n - tail].isLowSurrogate()) --tail;
 
   const QStringView inserted = QStringView(after).mid(head, n - tail - head);
-  std::size_t bytes =
-      encodedSize(QStringView(after).left(head)) + encodedSize(QStringView(after).right(tail));
-  QString kept;
-  bool cut = false;
+  // The characters of the insertion, whole; a one-line field takes the first
+  // line of what is pasted into it.
+  std::vector<std::pair<char32_t, qsizetype>> chars;  // character, width
+  bool moreLines = false;
   for (qsizetype i = 0; i < inserted.size();) {
     const qsizetype width =
         inserted[i].isHighSurrogate() && i + 1 < inserted.size() && inserted[i + 1].isLowSurrogate()
@@ -221,25 +260,54 @@ FieldEdit fitEdit(const QString& before, const QString& after, int cursor, std::
             : 1;
     const char32_t c =
         width == 2 ? QChar::surrogateToUcs4(inserted[i], inserted[i + 1]) : inserted[i].unicode();
-    // A one-line field takes the first line of what is pasted into it.
     if (isLineBreak(c)) {
-      cut = true;
+      for (qsizetype k = i; k < inserted.size() && !moreLines; ++k) {
+        moreLines = !isLineBreak(inserted[k].unicode());
+      }
       break;
     }
+    chars.emplace_back(c, width);
+    i += width;
+  }
+  const bool cutLines = static_cast<qsizetype>(chars.size()) < inserted.size();
+
+  // A control character refuses the whole insertion: what is around it is
+  // then likely not text (a terminal's colour codes, binary data), and
+  // taking the rest alone would change it unseen. The field stays as it was.
+  for (const auto& [c, width] : chars) {
+    if (isControlCharacter(c)) {
+      edit.text = before;
+      edit.cursor = static_cast<int>(m - tail);
+      edit.hint = controlHint(c);
+      return edit;
+    }
+  }
+
+  std::size_t bytes =
+      encodedSize(QStringView(after).left(head)) + encodedSize(QStringView(after).right(tail));
+  QString kept;
+  std::vector<char32_t> refused;
+  bool full = false;
+  qsizetype offset = 0;
+  for (const auto& [c, width] : chars) {
     const std::size_t size = encodedSize(c);
     if (size == 0) {
-      if (edit.hint.isEmpty()) edit.hint = refusedHint(c);
+      if (std::find(refused.begin(), refused.end(), c) == refused.end()) refused.push_back(c);
     } else if (bytes + size > limit) {
-      if (edit.hint.isEmpty()) edit.hint = fullHint(limit);
-      cut = true;
+      full = true;
       break;
     } else {
       bytes += size;
-      kept += inserted.mid(i, width);
+      kept += inserted.mid(offset, width);
     }
-    i += width;
+    offset += width;
   }
-  if (!cut && edit.hint.isEmpty()) return edit;
+  if (!cutLines && !full && refused.empty()) return edit;
+  QStringList hints;
+  if (!refused.empty()) hints << refusedHint(refused);
+  if (full) hints << fullHint(limit);
+  if (moreLines && !full) hints << moreLinesHint();
+  edit.hint = hints.join(QStringLiteral("　"));
   edit.text = after.left(head) + kept + after.right(tail);
   edit.cursor = static_cast<int>(head + kept.size());
   return edit;

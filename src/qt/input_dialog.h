@@ -5,10 +5,11 @@
 //   OK --> the field as a Text;  ｷｬﾝｾﾙ, Escape, close --> nothing
 //
 // The field holds at most 64 bytes in the Japanese code page and only
-// characters the code page holds: every change of its text passes fitEdit,
-// which keeps of the inserted part what fits, whole characters only, and
-// leaves out what the code page lacks, naming it in the hint line under the
-// field.
+// characters the code page holds, and no control character: every change of
+// its text passes fitEdit, which keeps of the inserted part what fits, whole
+// characters only, leaves out what the code page lacks and refuses an
+// insertion with a control character in it, naming the reason in the hint
+// line under the field (see refusal_hint.h for how long it stays).
 #pragma once
 
 #include <QString>
@@ -49,14 +50,15 @@ std::optional<text::Text> runInputDialog(QWidget* owner, const text::Text& title
 struct FieldEdit {
   QString text;
   int cursor = 0;
-  QString hint;  // empty when everything inserted was kept
+  QString hint;  // empty when all that was inserted was kept (a paste's line breaks aside)
 };
 
 // Fits the change from `before` to `after` (with the cursor at `cursor`
 // after it, at the end of what was inserted) into the field: of the
 // inserted characters it keeps those before the first line break, leaves
 // out those the code page lacks, and stops where the next one would take the
-// text past `limit` bytes.
+// text past `limit` bytes. An insertion with a control character in it is
+// refused whole: the field keeps `before`. The hint names what was left out.
 FieldEdit fitEdit(const QString& before, const QString& after, int cursor,
                   std::size_t limit = kPromptLimit);
 

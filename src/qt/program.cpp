@@ -5,12 +5,14 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "linux/program_path.h"
+#include "linux/x11_window_titles.h"
 #include "qt/fonts.h"
 #include "qt/message_box.h"
 #include "qt/qt_toolkit.h"
@@ -25,6 +27,12 @@ std::string executablePath(char** argv) {
 }
 
 std::string g_programName;
+
+const char* displayName() {
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* x11 = std::getenv("DISPLAY");
+  return wayland && *wayland ? wayland : x11 && *x11 ? x11 : "(none named)";
+}
 
 QtMessageHandler g_defaultMessages = nullptr;
 
@@ -43,13 +51,25 @@ void startUpMessages(QtMsgType type, const QMessageLogContext& context, const QS
     if (messagesAskedFor(context) && g_defaultMessages) g_defaultMessages(type, context, message);
     return;
   }
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const char* x11 = std::getenv("DISPLAY");
   std::fprintf(stderr, "%s: cannot open a window: no connection to the display %s\n",
-               g_programName.c_str(),
-               wayland && *wayland ? wayland : x11 && *x11 ? x11 : "(none named)");
+               g_programName.c_str(), displayName());
   std::fflush(stderr);
   ::_exit(kNoWindowStatus);
+}
+
+// Qt paints widgets only on screens of 15 bits a pixel or more (true
+// colour); on a colour-palette screen (8 bits or fewer) its windows stay black
+// and painting a text field crashes. Such a screen is refused at start.
+constexpr int kLeastScreenDepth = 15;
+
+bool screenCanShowTheForm() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen || screen->depth() >= kLeastScreenDepth) return true;
+  std::fprintf(stderr,
+               "%s: cannot open a window: the display %s shows %d-bit colour; "
+               "at least %d-bit colour is needed\n",
+               g_programName.c_str(), displayName(), screen->depth(), kLeastScreenDepth);
+  return false;
 }
 
 bool haveDisplay() {
@@ -71,6 +91,8 @@ int runProgram(int argc, char** argv, const Program& program) {
   }
   g_defaultMessages = qInstallMessageHandler(startUpMessages);
   QApplication app(argc, argv);
+  if (!screenCanShowTheForm()) return kNoWindowStatus;
+  desktop::keepX11WindowTitlesReadable();
   if (!program.desktopFileName.empty()) {
     QGuiApplication::setDesktopFileName(QString::fromUtf8(
         program.desktopFileName.data(), static_cast<qsizetype>(program.desktopFileName.size())));

@@ -94,13 +94,13 @@ TEST(Offer, ProtocolTargetsAreWordLists) {
   ASSERT_TRUE(targets);
   EXPECT_EQ(targets->type, a.atom);
   EXPECT_EQ(targets->format, 32);
-  EXPECT_EQ(wordsOf(targets->bytes), offer.targets());
+  EXPECT_EQ(wordsOf(targets->bytes()), offer.targets());
   EXPECT_EQ(targets->units(), offer.targets().size());
   const auto timestamp = offer.convert(a.timestamp);
   ASSERT_TRUE(timestamp);
   EXPECT_EQ(timestamp->type, a.integer);
   EXPECT_EQ(timestamp->format, 32);
-  EXPECT_EQ(wordsOf(timestamp->bytes), std::vector<std::uint32_t>{123456});
+  EXPECT_EQ(wordsOf(timestamp->bytes()), std::vector<std::uint32_t>{123456});
 }
 
 TEST(Offer, EmptyTextIsStillATextWithoutATerminatingZero) {
@@ -130,6 +130,26 @@ TEST(MaxPropertyBytes, LeavesRoomForTheRequestHeader) {
   EXPECT_EQ(maxPropertyBytes(8), 8u);
   EXPECT_EQ(maxPropertyBytes(7), 4u);  // absurdly small servers: still a word
   EXPECT_EQ(maxPropertyBytes(0), 4u);
+}
+
+// However many requestors ask at once, the text is held once: every value
+// handed out shares the offer's bytes, and ASCII text serves STRING from the
+// same bytes as UTF8_STRING.
+TEST(Offer, ValuesShareTheOneCopyOfTheText) {
+  const Atoms a = testAtoms();
+  const Offer japanese(kJapanese, 1000, a);
+  const auto first = japanese.convert(a.utf8String), second = japanese.convert(a.utf8String);
+  ASSERT_TRUE(first && second);
+  EXPECT_TRUE(first->sharesBytesWith(*second));
+  EXPECT_TRUE(first->sharesBytesWith(*japanese.convert(a.text)));
+  EXPECT_EQ(first->bytes().data(), japanese.utf8().data());
+  IncrTransfer transfer(*first, 7);
+  EXPECT_TRUE(transfer.value().sharesBytesWith(*second));
+
+  const Offer ascii("<B>abc</B>", 1000, a);
+  EXPECT_TRUE(ascii.convert(a.string)->sharesBytesWith(*ascii.convert(a.utf8String)));
+  const Offer latin1("caf\xC3\xA9", 1000, a);
+  EXPECT_FALSE(latin1.convert(a.string)->sharesBytesWith(*latin1.convert(a.utf8String)));
 }
 
 TEST(IncrTransfer, HandsOutEveryByteInChunksThenOneEmptyPiece) {

@@ -367,6 +367,27 @@ class ProtocolTest(X11Case):
         self.assertEqual(self.probe("get:UTF8_STRING"),
                          [["UTF8_STRING", "ok", "UTF8_STRING", "8", small.hex()]])
 
+    def test_stalled_transfers_share_one_copy(self):
+        # Requestors that start a transfer and never finish it (a hostile or
+        # broken program) must not make the keeper hold a copy each.
+        line = "止まった転送の行です。<B>Stalled</B>\n".encode()
+        text = line * (16_000_000 // len(line))
+        self.assertEqual(copy_with_driver(self.desk, text, box=False).status, 0)
+        keeper = self.one_keeper()
+        before = vm_hwm_kb(keeper)
+        stalled = [self.desk.run([PROBE, "stall:UTF8_STRING"]) for _ in range(5)]
+        for probe in stalled:
+            wait_until(lambda: "UTF8_STRING stalled" in probe.output_tail()
+                       or probe.poll() is not None, 30, "a requestor to stall")
+            self.assertIn("UTF8_STRING stalled", probe.output_tail())
+        after = vm_hwm_kb(keeper)
+        measure("16 MB text: keeper VmHWM before / with 5 stalled transfers",
+                f"{before} kB / {after} kB")
+        # A copy per transfer would add 5 x 16 MB; allow a quarter of one.
+        self.assertLess(after - before, len(text) // 4 // 1024)
+        # The keeper still serves everyone else.
+        self.assertEqual(self.desk.read_clipboard(), text)
+
 
 class ManagerTest(X11Case):
     """With a clipboard manager (parcellite) running as well."""

@@ -7,6 +7,9 @@
 //     noprop:TARGET     convert with property None (an old client's request)
 //     old:TARGET        convert stamped before the owner took the selection
 //     multiple:T1,T2..  one MULTIPLE request for all of them
+//     stall:TARGET      start an INCR transfer, take its first piece, then
+//                       never ask for the next one (a stuck requestor); prints
+//                       "TARGET stalled" and waits to be ended
 //
 //   TARGET ok TYPE FORMAT HEXBYTES      (INCR values are put together)
 //   TARGET refused
@@ -14,6 +17,7 @@
 // Exit status 0 when every request was answered (either way), 1 when one was
 // not answered within five seconds, 2 on bad arguments or no display.
 #include <poll.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -59,6 +63,9 @@ class Probe {
   std::optional<xcb_atom_t> convert(xcb_atom_t target, xcb_atom_t property, xcb_timestamp_t time);
   // Reads (and deletes) a property of our window, following INCR.
   std::optional<Value> take(xcb_atom_t property);
+  // Starts an INCR transfer into `property` and waits for its first piece;
+  // false when the value came whole or nothing came.
+  bool takeFirstPiece(xcb_atom_t property);
   void setAtomPairs(xcb_atom_t property, const std::vector<xcb_atom_t>& pairs);
   std::vector<xcb_atom_t> atomPairs(xcb_atom_t property);
 
@@ -182,6 +189,20 @@ std::optional<Value> Probe::take(xcb_atom_t property) {
   return std::nullopt;
 }
 
+bool Probe::takeFirstPiece(xcb_atom_t property) {
+  Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(
+      c_, xcb_get_property(c_, 1, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr));
+  if (!r || r->type != incr_) return false;
+  xcb_flush(c_);
+  const auto deadline = Clock::now() + kAnswerBound;
+  while (auto e = waitEvent(deadline)) {
+    if ((e->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) continue;
+    const auto* n = reinterpret_cast<const xcb_property_notify_event_t*>(e.get());
+    if (n->atom == property && n->state == XCB_PROPERTY_NEW_VALUE) return true;
+  }
+  return false;
+}
+
 void Probe::setAtomPairs(xcb_atom_t property, const std::vector<xcb_atom_t>& pairs) {
   xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, property, atom("ATOM_PAIR"), 32,
                       static_cast<std::uint32_t>(pairs.size()), pairs.data());
@@ -219,7 +240,7 @@ void print(const std::string& target, const std::optional<Value>& v) {
 int main(int argc, char** argv) {
   Probe probe;
   if (argc < 2 || !probe.connect()) {
-    std::fputs("usage: selection_probe get:T|noprop:T|old:T|multiple:T1,T2...\n", stderr);
+    std::fputs("usage: selection_probe get:T|noprop:T|old:T|stall:T|multiple:T1,T2...\n", stderr);
     return 2;
   }
   for (int i = 1; i < argc; ++i) {
@@ -263,11 +284,17 @@ int main(int argc, char** argv) {
       property = XCB_NONE;
     } else if (kind == "old") {
       time = 1;
-    } else if (kind != "get") {
+    } else if (kind != "get" && kind != "stall") {
       return 2;
     }
     const auto answer = probe.convert(target, property, time);
     if (!answer) return 1;
+    if (kind == "stall") {
+      if (*answer == XCB_NONE || !probe.takeFirstPiece(*answer)) return 1;
+      std::printf("%s stalled\n", rest.c_str());
+      std::fflush(stdout);
+      for (;;) ::pause();
+    }
     print(rest, *answer != XCB_NONE ? probe.take(*answer) : std::nullopt);
   }
   return 0;

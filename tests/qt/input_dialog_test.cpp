@@ -159,9 +159,12 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               kNichi + k62, kFull},
                     EntryCase{
-                        "paste_takes_the_first_line",
+                        "paste_takes_the_first_line_and_says_so",
                         [](QWidget*, QLineEdit* f) { paste(f, q("http://a.jp/\nsecond line")); },
-                        "http://a.jp/", QString()},
+                        "http://a.jp/", q("2行目から後は入力しませんでした")},
+                    EntryCase{"a_trailing_line_break_is_dropped_unsaid",
+                              [](QWidget*, QLineEdit* f) { paste(f, q("http://a.jp/\r\n")); },
+                              "http://a.jp/", QString()},
                     EntryCase{"wave_dash_from_a_look_alike_is_refused",
                               [](QWidget*, QLineEdit* f) {
                                 type(f, q("1"));
@@ -179,13 +182,69 @@ INSTANTIATE_TEST_SUITE_P(
                     EntryCase{"invisible_character_is_named_by_its_code",
                               [](QWidget*, QLineEdit* f) { paste(f, q("a\u200Bb")); }, "ab",
                               q("「U+200B」は使えません")},
-                    EntryCase{"hint_goes_with_the_next_good_entry",
+                    EntryCase{"several_refused_characters_are_all_named",
+                              [](QWidget*, QLineEdit* f) { commit(f, q("a😀b～c😀")); }, "abc",
+                              q("「😀」「～」は使えません")},
+                    // Typing on at once must not hide why the ～ is missing.
+                    EntryCase{"hint_stays_after_the_next_good_entry",
+                              [](QWidget*, QLineEdit* f) {
+                                type(f, q("a"));
+                                type(f, q("～"));
+                                type(f, q("b"));
+                              },
+                              "ab", q("「～」は使えません（「〜」を使ってください）")},
+                    EntryCase{"next_refusal_replaces_the_hint",
                               [](QWidget*, QLineEdit* f) {
                                 type(f, q("～"));
-                                type(f, q("〜"));
+                                commit(f, q("😀"));
                               },
-                              "\x81\x60", QString()}),
+                              "", q("「😀」は使えません")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Control characters arrive pasted, dropped or committed by an input method
+// (keys cannot type them). An insertion with one in it is refused whole.
+INSTANTIATE_TEST_SUITE_P(
+    ControlCharacters, FieldEntry,
+    testing::Values(
+        EntryCase{"nul_in_a_paste",
+                  [](QWidget*, QLineEdit* f) {
+                    QTest::keyClicks(f, QStringLiteral("ab"));
+                    paste(f, QString::fromUtf8("x\0y", 3));
+                  },
+                  "ab", q("制御文字（U+0000）を含むため入力しませんでした")},
+        // Alone, it would be the cancel marker's one byte.
+        EntryCase{"lone_escape", [](QWidget*, QLineEdit* f) { paste(f, q("\x1b")); }, "",
+                  q("制御文字（U+001B）を含むため入力しませんでした")},
+        EntryCase{"terminal_colour_codes",
+                  [](QWidget*, QLineEdit* f) { paste(f, q("\x1b[31mred\x1b[0m")); }, "",
+                  q("制御文字（U+001B）を含むため入力しませんでした")},
+        EntryCase{"tab", [](QWidget*, QLineEdit* f) { paste(f, q("a\tb")); }, "",
+                  q("制御文字（U+0009）を含むため入力しませんでした")},
+        EntryCase{"unit_separator", [](QWidget*, QLineEdit* f) { commit(f, q("\x1f")); }, "",
+                  q("制御文字（U+001F）を含むため入力しませんでした")},
+        EntryCase{"delete", [](QWidget*, QLineEdit* f) { commit(f, q("a\x7f")); }, "",
+                  q("制御文字（U+007F）を含むため入力しませんでした")},
+        EntryCase{"c1_control", [](QWidget*, QLineEdit* f) { paste(f, q("a\u0085b")); }, "",
+                  q("制御文字（U+0085）を含むため入力しませんでした")},
+        // What follows the first line is not looked at: it is not taken.
+        EntryCase{"control_character_after_the_first_line",
+                  [](QWidget*, QLineEdit* f) { paste(f, q("ab\n\x1b")); }, "ab",
+                  q("2行目から後は入力しませんでした")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InputDialog, RefusedPasteLeavesTheSelectedDefault) {
+  QString hint;
+  const auto answer = prompt(
+      [&](QWidget* dialog, QLineEdit* field) {
+        paste(field, q("\x1b"));
+        EXPECT_EQ(field->text(), QStringLiteral("http://"));
+        hint = hintOf(dialog);
+        enter(field);
+      },
+      Text("http://"));
+  EXPECT_EQ(answer, Text("http://"));
+  EXPECT_EQ(hint, q("制御文字（U+001B）を含むため入力しませんでした"));
+}
 
 TEST(InputDialog, OpensWithTitlePromptAndTheDefaultSelectedInTheFocusedField) {
   const auto answer = prompt(

@@ -181,6 +181,27 @@ TEST(ToolkitTexts, BoxesNameTheSourceUnitAndLine) {
             "\n中断しました qt_toolkit_test.cpp[" + line + "行] \n任意のキーを押してください");
 }
 
+// Typing on at once keeps the reason the prompt came back in view, as it
+// does a refusal of the field.
+TEST_F(QtToolkitTest, TheAskedAgainHintStaysWhileTypingOn) {
+  const Text title = text::cp932(u8"表示する画像のＵＲＬ入力");
+  const Text prompt = text::cp932(u8"ＵＲＬを http:// から入力して下さい");
+  dialogs_testing::whenModal([](QWidget* dialog) {
+    dialogs_testing::child<QLineEdit>(dialog, "promptField")->setText("www.example.com/a.png");
+    dialogs_testing::child<QPushButton>(dialog, "okButton")->click();
+  });
+  ui.InputText(FormRef{}, title, prompt, Text("http://"));
+  QString hint;
+  dialogs_testing::whenModal([&](QWidget* dialog) {
+    auto* field = dialogs_testing::child<QLineEdit>(dialog, "promptField");
+    QTest::keyClicks(field, QStringLiteral("h"));
+    hint = dialogs_testing::child<QLabel>(dialog, "hintLabel")->text();
+    dialogs_testing::child<QPushButton>(dialog, "okButton")->click();
+  });
+  ui.InputText(FormRef{}, title, prompt, Text("http://"));
+  EXPECT_EQ(hint, QString::fromUtf8(u8"「www.example.com/a.png」は受け付けられませんでした"));
+}
+
 // A prompt asked again at once, with the same texts, is an answer refused:
 // its hint line says what the prompt had been given. Another prompt, another
 // dialog between or the next procedure make it a prompt of its own.

@@ -145,8 +145,9 @@ std::string ScriptedToolkit::captionUtf8(std::string_view name) const {
 // --- Scripts ----------------------------------------------------------------
 
 void ScriptedToolkit::queueInput(const Text& answer) {
-  if (answer.size() > kPromptLimit) {
-    throw std::invalid_argument("the prompt's field holds at most 64 bytes: " + visible(answer));
+  if (answer != forms::cancelMarker() && !forms::fitsField(answer)) {
+    throw std::invalid_argument(
+        "the prompt's field holds at most 64 bytes and no control character: " + visible(answer));
   }
   inputs_.push_back(answer);
 }

@@ -133,8 +133,9 @@ class ScriptedToolkit : public forms::Toolkit {
 
   // --- Scripts -------------------------------------------------------------
   // The next InputText answer: a text, UTF-8 to be converted, or the cancel
-  // marker. An answer over 64 bytes could not be typed into the field and is
-  // refused with std::invalid_argument, as is UTF-8 the code page cannot hold.
+  // marker. An answer over 64 bytes or with a control character could not be
+  // typed into the field and is refused with std::invalid_argument, as is
+  // UTF-8 the code page cannot hold.
   void queueInput(const Text& answer);
   void queueInput(std::string_view utf8);
   void queueInput(std::u8string_view utf8);

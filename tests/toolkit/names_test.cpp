@@ -7,6 +7,7 @@
 
 #include "text/cp932.h"
 #include "toolkit/prompt_rules.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 
@@ -33,6 +34,22 @@ TEST(PromptRules, SixtyFourBytesOfCodePageText) {
   // 32 two-byte characters fill it; a lone lead byte is no text of the code page.
   EXPECT_TRUE(forms::fitsPromptLimit(text::cp932(u8"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみ")));
   EXPECT_FALSE(forms::fitsPromptLimit(text::Text::fromBytes("\x82")));
+}
+
+TEST(PromptRules, TheFieldTakesNoControlCharacter) {
+  for (const char32_t c : {0x00, 0x09, 0x0A, 0x1B, 0x1F, 0x7F, 0x80, 0x85, 0x9F}) {
+    EXPECT_TRUE(forms::isControlCharacter(c)) << std::hex << static_cast<unsigned>(c);
+  }
+  for (const char32_t c : {0x20, 0x7E, 0xA0, 0x3000, 0xFF61}) {
+    EXPECT_FALSE(forms::isControlCharacter(c)) << std::hex << static_cast<unsigned>(c);
+  }
+  EXPECT_TRUE(forms::fitsField(text::Text::fromBytes("a b\xB1\x93\xFA")));  // a b ｱ日
+  EXPECT_FALSE(forms::fitsField(forms::cancelMarker()));
+  for (const char* bad : {"a\tb", "\x7F", "\x82"}) {
+    EXPECT_FALSE(forms::fitsField(text::Text::fromBytes(bad))) << bad;
+  }
+  EXPECT_FALSE(forms::fitsField(text::Text::fromBytes(std::string("a\0b", 3))));
+  EXPECT_FALSE(forms::fitsField(text::Text::fromBytes(std::string(65, 'a'))));
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+// What the prompt's hint line shows: the last refusal of the field (a
+// character left out, the field full), kept until the person has had time to
+// read it.
+//
+//   refusal --> shown at once, replacing the one before
+//   an edit taken whole --> the line clears, but only once the refusal has
+//                           been shown for kShownAtLeast
+//
+// Typing on right after a refusal ("a～b": the ～ refused, the b taken) thus
+// leaves the reason in view. The line changes only on edits, so there is no
+// timer; the times come from the caller, which lets tests give their own.
+#pragma once
+
+#include <QString>
+#include <chrono>
+
+namespace forms {
+
+class RefusalHint {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr Clock::duration kShownAtLeast = std::chrono::seconds(4);
+
+  void refused(QString text, Clock::time_point now);
+  void accepted(Clock::time_point now);
+  const QString& text() const { return text_; }
+
+ private:
+  QString text_;
+  Clock::time_point since_;
+};
+
+}  // namespace forms

@@ -1,0 +1,99 @@
+"""End-to-end: the program in odd environments, on private X servers.
+
+    environment_test.py --program build/dev/src/shell/zorvane [GROUP...]
+
+Groups:
+  Screen  on an 8-bit (colour-palette) screen, where Qt cannot paint, the run
+          ends at once with status 1 (no window) and one line naming the
+          screen's depth;
+          no window is shown. Without a display, or with one that cannot be
+          reached, likewise one line each.
+  Locale  under LANG=C the title of the window and of the prompt is right in
+          WM_NAME (COMPOUND_TEXT), as in _NET_WM_NAME, for tools that read
+          WM_NAME.
+
+Exit status 77 when the tools are missing (skipped).
+"""
+
+from __future__ import annotations
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from desktop import Desktop, run_groups, wait_until  # noqa: E402
+
+TITLE = "Zorvane編集ツール　Ver1.04"
+PROMPT_TITLE = "変換前文字列入力"
+NO_WINDOW = 1  # the exit status when no window can be shown
+PROGRAM: Path
+
+
+class ScreenTest(unittest.TestCase):
+    def test_eight_bit_screen_is_refused_at_start(self):
+        with Desktop(screen="1280x1024x8", window_manager=False) as desk:
+            prog = desk.run([str(PROGRAM)])
+            self.assertEqual(prog.wait(timeout=60), NO_WINDOW, prog.output_tail())
+            self.assertIn(f"zorvane: cannot open a window: the display {desk.display} shows "
+                          "8-bit colour; at least 15-bit colour is needed", prog.output_tail())
+            self.assertEqual(desk.windows(TITLE), [])
+
+    def test_no_display_or_one_out_of_reach(self):
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        cases = [({}, "zorvane: no display to show the window on "
+                      "(DISPLAY and WAYLAND_DISPLAY are unset)"),
+                 ({"DISPLAY": ":999", "QT_QPA_PLATFORM": "xcb"},
+                  "zorvane: cannot open a window: no connection to the display :999")]
+        for extra, line in cases:
+            with self.subTest(extra):
+                run = subprocess.run([str(PROGRAM)], env={**env, **extra}, capture_output=True,
+                                     text=True, timeout=60)
+                self.assertEqual(run.returncode, NO_WINDOW)
+                self.assertEqual(run.stderr.strip().splitlines()[-1:], [line], run.stderr)
+
+
+class LocaleTest(unittest.TestCase):
+    def wm_name(self, desk: Desktop, window: int) -> str:
+        # Read in a UTF-8 locale, so that xprop can show what it decodes.
+        return desk._tool(["xprop", "-id", str(window), "WM_NAME"]).strip()
+
+    def test_titles_in_wm_name_under_the_c_locale(self):
+        with Desktop() as desk:
+            prog = desk.run([str(PROGRAM)], env={"LANG": "C", "LC_ALL": "C"})
+            window = desk.wait_window(TITLE, pid=prog.pid)
+            want = f'WM_NAME(COMPOUND_TEXT) = "{TITLE}"'
+            wait_until(lambda: self.wm_name(desk, window) == want, 20,
+                       f"{want} (last: {self.wm_name(desk, window)})")
+            desk.key(window, "Tab", "Return")  # BUTTON1: the text prompt opens
+            prompt = desk.wait_window(PROMPT_TITLE, pid=prog.pid)
+            want = f'WM_NAME(COMPOUND_TEXT) = "{PROMPT_TITLE}"'
+            wait_until(lambda: self.wm_name(desk, prompt) == want, 20,
+                       f"{want} (last: {self.wm_name(desk, prompt)})")
+            prog.kill()
+
+
+GROUPS = {"Screen": ScreenTest, "Locale": LocaleTest}
+
+
+def main() -> int:
+    global PROGRAM
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True, type=Path)
+    parser.add_argument("groups", nargs="*", metavar="GROUP", help=", ".join(GROUPS))
+    args = parser.parse_args()
+    unknown = [g for g in args.groups if g not in GROUPS]
+    if unknown:
+        parser.error(f"unknown group {unknown[0]}; choose from {', '.join(GROUPS)}")
+    PROGRAM = args.program.resolve()
+    missing = [t for t in ("Xvfb", "openbox", "xdotool", "xprop") if shutil.which(t) is None]
+    return run_groups(GROUPS, args.groups, missing)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

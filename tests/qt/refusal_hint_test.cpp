@@ -1,0 +1,31 @@
+// How long the prompt's hint line keeps a refusal, with the times given.
+#include "qt/refusal_hint.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using forms::RefusalHint;
+using namespace std::chrono_literals;
+
+TEST(RefusalHint, StaysUntilShownLongEnoughOrReplaced) {
+  const RefusalHint::Clock::time_point t0{};
+  RefusalHint hint;
+  hint.accepted(t0);
+  EXPECT_TRUE(hint.text().isEmpty());
+
+  hint.refused(QStringLiteral("first"), t0);
+  hint.accepted(t0 + 1s);
+  EXPECT_EQ(hint.text(), QStringLiteral("first"));
+  hint.accepted(t0 + RefusalHint::kShownAtLeast - 1ms);
+  EXPECT_EQ(hint.text(), QStringLiteral("first"));
+
+  // A new refusal replaces the text and is kept for its own while.
+  hint.refused(QStringLiteral("second"), t0 + 3s);
+  hint.accepted(t0 + RefusalHint::kShownAtLeast);
+  EXPECT_EQ(hint.text(), QStringLiteral("second"));
+  hint.accepted(t0 + 3s + RefusalHint::kShownAtLeast);
+  EXPECT_TRUE(hint.text().isEmpty());
+}
+
+}  // namespace
