@@ -273,21 +273,25 @@ run_tests() {
   (cd "$root" && as_owner ctest --preset "$1" --parallel "$(nproc)") 2>&1 | tee "$log" |
     { grep -vE '^ *([0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec|Start +[0-9]+: .*)$' || true; } ||
     status=$?
-  windows_tests || status=1
   return $status
 }
 
-<<<<<<< HEAD
-# The Windows build's tests under Wine (unit, end to end, the installer).
-windows_tests() {
-  install_missing "${windows_packages[@]}"
+#: test     install what the tests need, build, run every test (CI runs this)
+#           then the unit and widget tests under the sanitizers (build/asan)
+#           and each fuzz target for a bounded number of inputs (build/fuzz)
+#           and the Windows build's tests under Wine (build/windows)
+cmd_test() {
+  install_missing "${run_packages[@]}" "${test_packages[@]}" "${sanitizer_packages[@]}" \
+    "${windows_packages[@]}"
+  build dev
+  export LANG=C.UTF-8 LC_ALL=C.UTF-8
+  run_tests dev
+  build asan
+  run_tests asan
+  build fuzz
+  run_tests fuzz
   build windows
-  local log=$logs/ctest-windows.log status=0
-  say "Testing the Windows build under Wine (every result: $log)"
-  (cd "$root" && as_owner ctest --preset windows --parallel "$(nproc)") 2>&1 | tee "$log" |
-    { grep -vE '^ *([0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec|Start +[0-9]+: .*)$' || true; } ||
-    status=$?
-  return $status
+  run_tests windows
 }
 
 #: windows  cross-build zorvane.exe, its installer and its portable archive (build/windows)
@@ -304,19 +308,6 @@ cmd_windows() {
   say "Installer: $root/build/windows/zorvane-$version-win64.exe (per-user; /S installs silently)"
   say "Portable:  $root/build/windows/zorvane-$version-win64.zip"
   say "Try it under Wine with: wine $root/build/windows/src/shell/zorvane.exe"
-=======
-#: test     install what the tests need, build, run every test (CI runs this)
-#           then the unit and widget tests under the sanitizers (build/asan)
-#           and each fuzz target for a bounded number of inputs (build/fuzz)
-cmd_test() {
-  install_missing "${run_packages[@]}" "${test_packages[@]}" "${sanitizer_packages[@]}"
-  build dev
-  export LANG=C.UTF-8 LC_ALL=C.UTF-8
-  run_tests dev
-  build asan
-  run_tests asan
-  build fuzz
-  run_tests fuzz
 }
 
 #: fuzz     [SECONDS] run every fuzz target that long at once (default 60)
@@ -351,7 +342,6 @@ cmd_fuzz() {
   done
   say "$passed passed, $failed failed"
   [ "$failed" -eq 0 ]
->>>>>>> main
 }
 
 #: package  build the Debian package build/release/zorvane_<version>_<arch>.deb
@@ -371,13 +361,8 @@ cmd_package() {
 
 #: deps     install what run, test and package need, nothing else
 cmd_deps() {
-<<<<<<< HEAD
-  install_missing "${run_packages[@]}" "${test_packages[@]}" "${package_packages[@]}" \
-    "${windows_packages[@]}"
-=======
   install_missing "${run_packages[@]}" "${test_packages[@]}" "${sanitizer_packages[@]}" \
-    "${package_packages[@]}"
->>>>>>> main
+    "${package_packages[@]}" "${windows_packages[@]}"
   have_apt && say "Every package that Zorvane's build, tests and package need is installed."
   return 0
 }
