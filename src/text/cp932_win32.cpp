@@ -14,7 +14,6 @@
 #include <windows.h>
 
 #include <array>
-#include <stdexcept>
 #include <utility>
 
 #include "text/cp932.h"
@@ -180,14 +179,6 @@ std::optional<char32_t> lookAlikeFor(char32_t c) {
   const std::wstring back = decodeOne(fitted);
   if (back.empty() || back == unit) return std::nullopt;
   return codeOf(back);
-}
-
-Text cp932(std::u8string_view literal) {
-  const std::string_view utf8(reinterpret_cast<const char*>(literal.data()), literal.size());
-  Encoding e = toCp932(utf8);
-  if (!e.ok())
-    throw std::invalid_argument("literal not in the Japanese code page: " + std::string(utf8));
-  return std::move(e.text);
 }
 
 }  // namespace text

@@ -187,16 +187,7 @@ bool FormWindow::create() {
     controls_.push_back(c);
   }
 
-  groupStart_.assign(n, 0);
-  groupEnd_.assign(n, n);
-  for (std::size_t i = 0, start = 0; i < n; ++i) {
-    if (i > 0 && description_.controls[i].groupStart) start = i;
-    groupStart_[i] = start;
-  }
-  for (std::size_t i = n, end = n; i-- > 0;) {
-    groupEnd_[i] = end;
-    if (description_.controls[i].groupStart) end = i;
-  }
+  runs_ = OptionRuns(description_.controls);
 
   applyDpi(dpiOf(hwnd_), nullptr);
   return true;
@@ -395,7 +386,7 @@ LRESULT FormWindow::colorsFor(HDC dc, HWND control) {
 }
 
 void FormWindow::selectOption(std::size_t index) {
-  for (std::size_t i = groupStart_[index]; i < groupEnd_[index]; ++i) {
+  for (std::size_t i = runs_.startOf(index); i < runs_.endOf(index); ++i) {
     if (description_.controls[i].kind != ControlKind::OptionButton) continue;
     SendMessageW(controls_[i], BM_SETCHECK, i == index ? BST_CHECKED : BST_UNCHECKED, 0);
   }
@@ -410,23 +401,12 @@ std::optional<std::size_t> FormWindow::find(std::string_view name) const {
 
 std::optional<std::size_t> FormWindow::selectedOptionInGroupOf(std::size_t index,
                                                                bool& hasOptions) const {
-  hasOptions = false;
-  const auto selected = [&](std::size_t i) {
-    if (description_.controls[i].kind != ControlKind::OptionButton) return false;
-    hasOptions = true;
-    return SendMessageW(controls_[i], BM_GETCHECK, 0, 0) == BST_CHECKED;
-  };
-  std::optional<std::size_t> found;
-  for (std::size_t i = index; i < groupEnd_[index] && !found; ++i) {
-    if (selected(i)) found = i;
-  }
-  for (std::size_t i = groupStart_[index]; i < index && !found; ++i) {
-    if (selected(i)) found = i;
-  }
-  if (!found) {
-    for (std::size_t i = groupStart_[index]; i < groupEnd_[index]; ++i) selected(i);
-  }
-  return found;
+  return runs_.selectedIn(
+      index,
+      [this](std::size_t i) {
+        return SendMessageW(controls_[i], BM_GETCHECK, 0, 0) == BST_CHECKED;
+      },
+      hasOptions);
 }
 
 int FormWindow::checkState(std::size_t index) const {

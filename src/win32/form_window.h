@@ -20,6 +20,7 @@
 
 #include "toolkit/event_queue.h"
 #include "toolkit/form_description.h"
+#include "toolkit/option_runs.h"
 
 namespace forms::win32 {
 
@@ -86,7 +87,7 @@ class FormWindow {
   std::vector<std::pair<COLORREF, HBRUSH>> brushes_;
   HBRUSH background_ = nullptr;
   HICON bigIcon_ = nullptr, smallIcon_ = nullptr;
-  std::vector<std::size_t> groupStart_, groupEnd_;
+  OptionRuns runs_;
   SIZE largestClient_{};
   UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
   bool movingFocus_ = false;
