@@ -17,3 +17,5 @@ set(ZORVANE_WINE_PREFIX ${PROJECT_BINARY_DIR}/wine-prefix)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/wine_run.sh
     ${ZORVANE_WINE_PREFIX})
 set(ZORVANE_GTEST_DISCOVERY PRE_TEST)
+# The first listing makes the prefix (wineboot): generous on a slow machine.
+set(ZORVANE_GTEST_DISCOVERY_TIMEOUT 300)
