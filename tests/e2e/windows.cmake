@@ -10,10 +10,15 @@ add_executable(wine_idle WIN32 wine_idle.cpp)
 add_executable(url_recorder WIN32 url_recorder.cpp)
 target_link_libraries(url_recorder PRIVATE shell32)
 
-foreach(group Window Fragments FragmentsEnglish Links)
+# The program with deliberate faults (faulty_program.cpp) on the Win32 toolkit.
+add_executable(zorvane_faulty WIN32 faulty_program.cpp $<TARGET_OBJECTS:zorvane_win32_resources>)
+target_link_libraries(zorvane_faulty PRIVATE zorvane_shell zorvane_win32)
+
+foreach(group Window Faults Fragments FragmentsEnglish Links)
   add_test(NAME e2e_windows_${group}
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/windows_test.py
-                   --program $<TARGET_FILE:zorvane> --idle $<TARGET_FILE:wine_idle>
+                   --program $<TARGET_FILE:zorvane> --faulty $<TARGET_FILE:zorvane_faulty>
+                   --idle $<TARGET_FILE:wine_idle>
                    --recorder $<TARGET_FILE:url_recorder>
                    --prefix ${PROJECT_BINARY_DIR}/wine-prefix-e2e
                    --locales ${PROJECT_BINARY_DIR}/locales

@@ -2,6 +2,7 @@
 desktop (Xvfb with openbox), driven as a person drives it.
 
     windows_test.py --program build/windows/src/shell/zorvane.exe \\
+        --faulty build/windows/tests/e2e/zorvane_faulty.exe \\
         --idle build/windows/tests/e2e/wine_idle.exe \\
         --recorder build/windows/tests/e2e/url_recorder.exe \\
         --prefix build/windows/wine-prefix-e2e --locales build/windows/locales GROUP
@@ -10,6 +11,9 @@ Groups:
   Window            the form as it opens (title, size, which controls are
                     usable; a screenshot kept with --shots), closing it, the
                     Ctrl+C break, the keyboard (Tab, Shift+Tab, Enter)
+  Faults            the test build with deliberate faults: a run-time error
+                    (1013) and its box; a fault nothing handles, its box
+                    captioned with the form's title, exit status 70
   Fragments         one fragment of each kind with options, in the Japanese
                     system locale (code page 932): text with a character the
                     code page lacks refused at entry, an image, a link with a
@@ -47,6 +51,7 @@ import workflow_test as wf  # noqa: E402
 from desktop import Desktop, DesktopError, run_groups, wait_until  # noqa: E402
 
 PROGRAM: Path
+FAULTY: Path
 IDLE: Path
 RECORDER: Path
 PREFIX: Path
@@ -113,10 +118,11 @@ class WineDesktop(Desktop):
 class WineRun(wf.Run):
     """One run of zorvane.exe, answered step by step as the Linux runs are."""
 
-    def __init__(self, test: "WineCase", env: Optional[dict] = None):
+    def __init__(self, test: "WineCase", env: Optional[dict] = None,
+                 program: Optional[Path] = None):
         self.test = test
         self.desk = test.desk
-        self.prog = self.desk.run([WINE, str(PROGRAM)], env=env)
+        self.prog = self.desk.run([WINE, str(program or PROGRAM)], env=env)
         self.window = self.desk.wait_window(TITLE, pid=self.prog.pid, timeout=START_TIMEOUT)
         self.answered: set[int] = set()
         self._shots = 0
@@ -126,6 +132,9 @@ class WineRun(wf.Run):
         (black), Escape cancels."""
         window = self.dialog(COLOUR_DIALOG)
         self.desk.key(window, "Escape" if html is None else "Return")
+
+    def click_at(self, x: int, y: int) -> None:
+        self.desk.click(self.window, x, y)
 
     def debugger_lines(self) -> list[str]:
         """What the program told a debugger (OutputDebugString)."""
@@ -179,8 +188,9 @@ class WineCase(unittest.TestCase):
         self.desk.wine("wineserver", "-k", check=False)
         self.desk.wine("wineserver", "-w", timeout=30, check=False)
 
-    def run_program(self, env: Optional[dict] = None) -> WineRun:
-        run = WineRun(self, env)
+    def run_program(self, env: Optional[dict] = None,
+                    program: Optional[Path] = None) -> WineRun:
+        run = WineRun(self, env, program)
         self.addCleanup(run.prog.kill)
         return run
 
@@ -224,6 +234,27 @@ class WindowTest(WineCase):
         self.desk.key(run.dialog(wf.DONE_BOX), "Return")
         self.assertEqual(run.prog.wait(timeout=30), 0, run.prog.output_tail())
         self.assertEqual(self.desk.read_clipboard(), wf.font("3", "#000000", "key").encode())
+
+
+class FaultsTest(WineCase):
+    def test_run_time_error(self):
+        run = self.run_program(program=FAULTY)
+        run.click_at(35 + 140, 378 + 7)  # TEXT3 looks up a control that does not exist
+        box = run.dialog(f"{FAULTY.stem}.EXE")
+        told = wait_until(lambda: [line for line in run.debugger_lines() if "run-time" in line],
+                          10, "the run-time error for the debugger")
+        self.assertRegex(told[0], r"run-time error 1013 at faulty_program\.cpp:\d+")
+        self.assertIsNone(run.prog.poll(), "the run waits for the box")
+        self.desk.key(box, "Return")
+        self.assertEqual(run.prog.wait(timeout=30), 0, run.prog.output_tail())
+
+    def test_fault_nothing_handles(self):
+        run = self.run_program(program=FAULTY)
+        run.click("CHECK1")  # throws
+        boxes = wait_until(lambda: [w for w in self.desk.windows(TITLE, pid=run.prog.pid)
+                                    if w != run.window], 20, "the fault box")
+        self.desk.key(boxes[0], "Return")
+        self.assertEqual(run.prog.wait(timeout=30), 70, run.prog.output_tail())
 
 
 class FragmentsTest(WineCase):
@@ -333,14 +364,14 @@ class LinksTest(WineCase):
         self.assertEqual(run.prog.wait(timeout=30), 0, run.prog.output_tail())
 
 
-GROUPS = {"Window": WindowTest, "Fragments": FragmentsTest,
+GROUPS = {"Window": WindowTest, "Faults": FaultsTest, "Fragments": FragmentsTest,
           "FragmentsEnglish": FragmentsEnglishTest, "Links": LinksTest}
 
 
 def main() -> int:
-    global PROGRAM, IDLE, RECORDER, PREFIX, LOCALES, SHOTS, AUTHOR_HOST, DOWNLOAD_HOST
+    global PROGRAM, FAULTY, IDLE, RECORDER, PREFIX, LOCALES, SHOTS, AUTHOR_HOST, DOWNLOAD_HOST
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    for name in ("program", "idle", "recorder", "prefix", "locales"):
+    for name in ("program", "faulty", "idle", "recorder", "prefix", "locales"):
         parser.add_argument(f"--{name}", required=True, type=Path)
     parser.add_argument("--shots", type=Path, help="where to keep the screenshot of the form")
     parser.add_argument("--author-host", default=AUTHOR_HOST)
@@ -350,7 +381,8 @@ def main() -> int:
     unknown = [g for g in args.groups if g not in GROUPS]
     if unknown:
         parser.error(f"unknown group {unknown[0]}; choose from {', '.join(GROUPS)}")
-    PROGRAM, IDLE, RECORDER = args.program.resolve(), args.idle.resolve(), args.recorder.resolve()
+    PROGRAM, FAULTY = args.program.resolve(), args.faulty.resolve()
+    IDLE, RECORDER = args.idle.resolve(), args.recorder.resolve()
     PREFIX, LOCALES = args.prefix.resolve(), args.locales.resolve()
     SHOTS = args.shots.resolve() if args.shots else None
     AUTHOR_HOST, DOWNLOAD_HOST = args.author_host, args.download_host
