@@ -4,23 +4,29 @@
     bench/run.sh [--runs N] [--idle-runs N] [--workflow-runs N] [--cold-runs N] ...
 
 Builds the program and the benchmark's own programs (bench/CMakeLists.txt: the
-X event watcher and two anchors) in Release, outside the source tree, then on
-a private Xvfb with openbox (and a private session bus) measures, alternating
-the programs run by run:
+two watchers and two anchors) in Release, outside the source tree, then on a
+private Xvfb with openbox and a private headless sway (each with a private
+session bus) measures, alternating the programs and the two platforms run by
+run:
 
-  * exec → main window mapped, and → its first complete frame (MapNotify and
-    Damage, seen by zorvane-bench-watch, which starts each program itself);
+  * exec → main window mapped, and → its first complete frame (on X11
+    MapNotify and Damage, seen by zorvane-bench-watch; on Wayland the first
+    ack_configure and the commit whose damage covers the buffer, seen by
+    zorvane-bench-wayland-watch, a proxy between program and compositor);
   * peak RSS (VmHWM just before the program is ended);
   * processor time while the window sits idle;
   * for zorvane, one whole fragment: from the key that closes the completion
-    box to the process's exit and to the fragment being readable with xclip,
-    and the peak RSS of the process that serves the clipboard afterwards;
+    box to the process's exit and to the fragment being readable (xclip,
+    wl-paste), and the peak RSS of the process that serves the clipboard
+    afterwards;
   * the composition's cost (the Google Benchmark case tagbuilder_bench);
-  * start-up again with XDG_CURRENT_DESKTOP=GNOME and with a cold font cache.
+  * start-up again with XDG_CURRENT_DESKTOP=GNOME and =KDE, from a cold page
+    cache (the programs' files and the fonts dropped), and with a cold font
+    cache.
 
-It prints one line per figure (median, min, max) and the ratios to the
-anchors, and writes nothing into the source tree. Run by hand; nothing here
-is part of the test suite.
+It prints one table per platform, the Wayland/X11 ratios and the ratios to
+the anchors, and writes nothing into the source tree. Run by hand; nothing
+here is part of the test suite. See bench/README.md.
 """
 
 from __future__ import annotations
@@ -45,11 +51,14 @@ from typing import Optional
 
 ROOT = Path(__file__).resolve().parent.parent
 TITLE = "Zorvane編集ツール　Ver1.04"
+PLATFORMS = ("x11", "wayland")
+PLATFORM_NAMES = {"x11": "X11", "wayland": "Wayland"}
 
 # Targets (medians, ratios within one run).
 TARGET_FRAME_VS_HAND = 1.10
 TARGET_FRAME_VS_BARE = 1.8
 TARGET_RSS_VS_HAND = 1.10
+TARGET_WAYLAND_RSS_VS_X11 = 1.10
 TARGET_IDLE_MS = 10.0
 TARGET_KEY_EXIT_MS = 50.0
 TARGET_KEEPER_MIB = 8.0
@@ -117,11 +126,14 @@ class Build:
                                stderr=subprocess.STDOUT, text=True)
         if probe.returncode != 0:
             run_quiet(configure + ["-DBUILD_TESTING=OFF"], "configuring the program")
-        targets = ["zorvane", "zorvane-clipboard-keeper"]
+        targets = ["zorvane", "zorvane-clipboard-keeper", "zorvane-clipboard-keeper-wayland"]
         listed = subprocess.run(["cmake", "--build", str(self.main), "--target", "help"],
                                 stdout=subprocess.PIPE, text=True).stdout
-        if re.search(r"^tagbuilder_bench\b", listed, re.M):
-            targets.append("tagbuilder_bench")
+        # The composition benchmark, and what the install step copies besides
+        # the programs (the compressed manual page), where the build has them.
+        for optional in ("tagbuilder_bench", "zorvane_documents"):
+            if re.search(rf"(?:^|/){optional}:", listed, re.M):
+                targets.append(optional)
         run_quiet(["cmake", "--build", str(self.main), "--parallel", "--target", *targets],
                   "building the program")
         # Measured as installed: the build tree's binaries carry a padded
@@ -141,9 +153,9 @@ class Build:
         p = self.main / "tests/tagbuilder/tagbuilder_bench"
         return p if p.exists() else None
 
-    @property
-    def watcher(self) -> Path:
-        return self.bench / "zorvane-bench-watch"
+    def watcher(self, platform: str) -> Path:
+        return self.bench / ("zorvane-bench-watch" if platform == "x11"
+                             else "zorvane-bench-wayland-watch")
 
     @property
     def hand_written(self) -> Path:
@@ -173,6 +185,64 @@ def read_line(fd: int, timeout: float, what: str) -> str:
     return data.decode().strip()
 
 
+def base_env(work: Path) -> dict:
+    return {
+        "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+        "HOME": os.environ.get("HOME", str(work)),
+        "USER": os.environ.get("USER", "bench"),
+        "LANG": "C.UTF-8",
+        "LC_ALL": "C.UTF-8",
+    }
+
+
+def stop(procs: list[subprocess.Popen]) -> None:
+    for p in reversed(procs):
+        if p.poll() is None:
+            try:
+                os.killpg(p.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+    for p in reversed(procs):
+        try:
+            p.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            os.killpg(p.pid, signal.SIGKILL)
+            p.wait()
+
+
+def start_session_bus(env: dict, procs: list[subprocess.Popen]) -> None:
+    if not shutil.which("dbus-daemon"):
+        return
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                           env=env, stdout=subprocess.PIPE, start_new_session=True,
+                           stderr=subprocess.DEVNULL)
+    procs.append(bus)
+    env["DBUS_SESSION_BUS_ADDRESS"] = read_line(bus.stdout.fileno(), 10,
+                                                "the session bus to start")
+
+
+def end_adopted() -> None:
+    """Helpers the session buses started on demand come to us at their end."""
+    deadline = time.monotonic() + 3
+    while time.monotonic() < deadline:
+        left = []
+        for pid in children_of(os.getpid()):
+            try:
+                if os.waitpid(pid, os.WNOHANG)[0] == 0:
+                    left.append(pid)
+            except ChildProcessError:
+                pass
+        if not left:
+            break
+        late = deadline - time.monotonic() < 1
+        for pid in left:
+            try:
+                os.kill(pid, signal.SIGKILL if late else signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        time.sleep(0.1)
+
+
 class Desktop:
     """Xvfb + openbox (+ a session bus), all ended by close()."""
 
@@ -181,15 +251,7 @@ class Desktop:
         self.procs: list[subprocess.Popen] = []
         runtime = work / "runtime"
         runtime.mkdir(mode=0o700)
-        self.env = {
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-            "HOME": os.environ.get("HOME", str(work)),
-            "USER": os.environ.get("USER", "bench"),
-            "LANG": "C.UTF-8",
-            "LC_ALL": "C.UTF-8",
-            "XDG_RUNTIME_DIR": str(runtime),
-            "QT_QPA_PLATFORM": "xcb",
-        }
+        self.env = dict(base_env(work), XDG_RUNTIME_DIR=str(runtime), QT_QPA_PLATFORM="xcb")
         try:
             self._start(watcher, session_bus)
         except BaseException:
@@ -208,13 +270,8 @@ class Desktop:
         finally:
             os.close(read_fd)
         self.env["DISPLAY"] = ":" + number
-        if session_bus and shutil.which("dbus-daemon"):
-            bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                                   env=self.env, stdout=subprocess.PIPE,
-                                   start_new_session=True, stderr=subprocess.DEVNULL)
-            self.procs.append(bus)
-            self.env["DBUS_SESSION_BUS_ADDRESS"] = read_line(bus.stdout.fileno(), 10,
-                                                             "the session bus to start")
+        if session_bus:
+            start_session_bus(self.env, self.procs)
         self.procs.append(subprocess.Popen(
             ["openbox", "--sm-disable"], env=self.env, start_new_session=True,
             stdout=subprocess.DEVNULL, stderr=(self.work / "openbox.log").open("w")))
@@ -222,37 +279,33 @@ class Desktop:
                        timeout=30)
 
     def close(self) -> None:
-        for p in reversed(self.procs):
-            if p.poll() is None:
-                try:
-                    os.killpg(p.pid, signal.SIGTERM)
-                except ProcessLookupError:
-                    pass
-        for p in reversed(self.procs):
-            try:
-                p.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                os.killpg(p.pid, signal.SIGKILL)
-                p.wait()
-        # Helpers the session bus started on demand come to us at its end.
-        deadline = time.monotonic() + 3
-        while time.monotonic() < deadline:
-            left = []
-            for pid in children_of(os.getpid()):
-                try:
-                    if os.waitpid(pid, os.WNOHANG)[0] == 0:
-                        left.append(pid)
-                except ChildProcessError:
-                    pass
-            if not left:
-                break
-            late = deadline - time.monotonic() < 1
-            for pid in left:
-                try:
-                    os.kill(pid, signal.SIGKILL if late else signal.SIGTERM)
-                except ProcessLookupError:
-                    pass
-            time.sleep(0.1)
+        stop(self.procs)
+
+
+class WaylandDesktop:
+    """A headless sway (the tests' set-up, windows floating as openbox leaves
+    them) + a session bus, ended by close()."""
+
+    def __init__(self, work: Path, session_bus: bool):
+        sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+        from desktop import SwayDesktop  # noqa: E402  (the tests' own set-up)
+        self.procs: list[subprocess.Popen] = []
+        self.sway = SwayDesktop(config=['for_window [app_id=".*"] floating enable',
+                                        'for_window [title=".*"] floating enable'])
+        try:
+            self.sway.start()
+            self.env = dict(base_env(work), XDG_RUNTIME_DIR=str(self.sway.runtime_dir),
+                            WAYLAND_DISPLAY=self.sway.wayland_display, QT_QPA_PLATFORM="wayland",
+                            XDG_SESSION_TYPE="wayland")
+            if session_bus:
+                start_session_bus(self.env, self.procs)
+        except BaseException:
+            self.close()
+            raise
+
+    def close(self) -> None:
+        stop(self.procs)
+        self.sway.close()
 
 
 # ---------------------------------------------------------------------------
@@ -260,17 +313,27 @@ class Desktop:
 
 
 class Program:
-    def __init__(self, key: str, label: str, path: Path, title: Optional[str]):
+    def __init__(self, key: str, label: str, path: Path, title: Optional[str],
+                 platform: str = "x11", env: Optional[dict] = None):
         self.key, self.label, self.path, self.title = key, label, path, title
+        self.platform = platform
+        self.env = env or {}
+
+    def on(self, platform: str) -> "Program":
+        return Program(self.key, self.label, self.path, self.title, platform, self.env)
+
+    @property
+    def run_key(self) -> str:
+        return f"{self.platform}:{self.key}"
 
 
 def watch(build: Build, env: dict, program: Program, extra: list[str], timeout: float) -> dict:
-    cmd = [str(build.watcher), "--timeout", "20"]
+    cmd = [str(build.watcher(program.platform)), "--timeout", "20"]
     if program.title:
         cmd += ["--title", program.title]
     cmd += extra + ["--", str(program.path)]
     try:
-        result = subprocess.run(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+        result = subprocess.run(cmd, env=dict(env, **program.env), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                 text=True, timeout=timeout)
     except subprocess.TimeoutExpired:
         return {"error": "the watcher did not end in time"}
@@ -287,16 +350,20 @@ def watch(build: Build, env: dict, program: Program, extra: list[str], timeout: 
     return values
 
 
-def rounds(programs: list[Program], count: int, one_run) -> dict[str, list[dict]]:
-    """`count` rounds; each runs every program once, the order turning."""
-    results: dict[str, list[dict]] = {p.key: [] for p in programs}
+def rounds(programs: list[Program], count: int, one_run) -> dict[str, dict[str, list[dict]]]:
+    """`count` rounds; each runs every program once, the order turning.
+    Results by platform, then by program."""
+    results: dict[str, dict[str, list[dict]]] = {}
+    for p in programs:
+        results.setdefault(p.platform, {})[p.key] = []
     for r in range(count):
         shift = r % len(programs)
         for program in programs[shift:] + programs[:shift]:
             values = one_run(program, r)
             if "error" in values:
-                log(f"bench: {program.label} run {r + 1}: {values['error']}")
-            results[program.key].append(values)
+                log(f"bench: {program.label} ({PLATFORM_NAMES[program.platform]}) run {r + 1}: "
+                    f"{values['error']}")
+            results[program.platform][program.key].append(values)
     return results
 
 
@@ -311,18 +378,94 @@ def cold_font_env(env: dict, work: Path, n: int) -> dict:
     conf = conf.replace("</fontconfig>", f"<cachedir>{cache}</cachedir>\n</fontconfig>")
     conf_file = work / f"cold-{n}" / "fonts.conf"
     conf_file.write_text(conf)
-    for top in ("/usr/share/fonts", "/usr/local/share/fonts", os.path.expanduser("~/.fonts")):
-        for dirpath, _, files in os.walk(top):
-            for name in files:
-                try:
-                    fd = os.open(os.path.join(dirpath, name), os.O_RDONLY)
-                except OSError:
-                    continue
-                try:
-                    os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
-                finally:
-                    os.close(fd)
+    evict(font_files())
     return dict(env, FONTCONFIG_FILE=str(conf_file), XDG_CACHE_HOME=str(work / f"cold-{n}"))
+
+
+def font_files() -> list[str]:
+    files = []
+    for top in ("/usr/share/fonts", "/usr/local/share/fonts", os.path.expanduser("~/.fonts"),
+                "/var/cache/fontconfig", os.path.expanduser("~/.cache/fontconfig")):
+        for dirpath, _, names in os.walk(top):
+            files.extend(os.path.join(dirpath, n) for n in names)
+    return files
+
+
+def opened(files: list[str]):
+    """Read-only descriptors of the files that can be opened, each closed
+    once the loop has moved on."""
+    for name in files:
+        try:
+            fd = os.open(name, os.O_RDONLY)
+        except OSError:
+            continue
+        try:
+            yield fd
+        finally:
+            os.close(fd)
+
+
+def evict(files: list[str]) -> None:
+    """Drops the files' pages from the page cache (what no process maps)."""
+    for fd in opened(files):
+        os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+
+
+def resident_fraction(files: list[str]) -> Optional[float]:
+    """How much of the files is in the page cache (mincore), 0..1."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.mmap.restype = ctypes.c_void_p
+    libc.mmap.argtypes = [ctypes.c_void_p, ctypes.c_size_t, ctypes.c_int, ctypes.c_int,
+                          ctypes.c_int, ctypes.c_long]
+    libc.munmap.argtypes = [ctypes.c_void_p, ctypes.c_size_t]
+    libc.mincore.argtypes = [ctypes.c_void_p, ctypes.c_size_t, ctypes.c_void_p]
+    page = os.sysconf("SC_PAGE_SIZE")
+    total = resident = 0
+    for fd in opened(files):
+        size = os.fstat(fd).st_size
+        if size == 0:
+            continue
+        addr = libc.mmap(None, size, 1, 1, fd, 0)  # PROT_READ, MAP_SHARED
+        if addr in (None, ctypes.c_void_p(-1).value):
+            continue
+        pages = (size + page - 1) // page
+        vec = (ctypes.c_ubyte * pages)()
+        if libc.mincore(addr, size, vec) == 0:
+            total += pages
+            resident += sum(v & 1 for v in vec)
+        libc.munmap(addr, size)
+    return resident / total if total else None
+
+
+class ColdStart:
+    """Before each run: the program's files (as mapped in a warm run) and the
+    fonts with fontconfig's caches dropped from the page cache, as after a
+    reboot (fontconfig's cache itself stays). With `drop_all`, the whole page
+    cache instead (root only; the machine's other work pays for it)."""
+
+    def __init__(self, work: Path, drop_all: bool):
+        self.work, self.drop_all = work, drop_all
+        self.files: dict[str, list[str]] = {}
+        self.left: list[float] = []
+
+    def maps_file(self, program: Program) -> Path:
+        return self.work / f"maps-{program.platform}-{program.key}"
+
+    def learn(self, program: Program) -> None:
+        f = self.maps_file(program)
+        if f.exists():
+            self.files[program.run_key] = f.read_text().split("\n")
+
+    def prepare(self, program: Program) -> None:
+        files = self.files.get(program.run_key, []) + font_files()
+        if self.drop_all:
+            subprocess.run(["sync"], check=False)
+            Path("/proc/sys/vm/drop_caches").write_text("3\n")
+        else:
+            evict(files)
+        left = resident_fraction(files)
+        if left is not None:
+            self.left.append(left)
 
 
 # ---------------------------------------------------------------------------
@@ -383,12 +526,16 @@ def startup_section(title: str, programs: list[Program], results: dict,
         for p in programs:
             med[(p.key, key)] = figure(f"{p.label}: {label}", good(results[p.key], key), unit,
                                        scale)
-    for key, label, anchor, target in (
-            ("frame_ms", "first frame", "hand", TARGET_FRAME_VS_HAND),
-            ("frame_ms", "first frame", "bare", TARGET_FRAME_VS_BARE),
-            ("hwm_kb", "peak RSS", "hand", TARGET_RSS_VS_HAND),
-            ("hwm_kb", "peak RSS", "bare", None)):
-        name = "hand-written form" if anchor == "hand" else "bare Qt window"
+    comparisons = [("frame_ms", "first frame", "hand", TARGET_FRAME_VS_HAND),
+                   ("frame_ms", "first frame", "bare", TARGET_FRAME_VS_BARE),
+                   ("hwm_kb", "peak RSS", "hand", TARGET_RSS_VS_HAND),
+                   ("hwm_kb", "peak RSS", "bare", None)]
+    if "hand_shm" in results:
+        comparisons += [("frame_ms", "first frame", "hand_shm", TARGET_FRAME_VS_HAND),
+                        ("hwm_kb", "peak RSS", "hand_shm", TARGET_RSS_VS_HAND)]
+    names = {p.key: p.label for p in programs}
+    for key, label, anchor, target in comparisons:
+        name = names[anchor]
         a, b = med[("zorvane", key)], med[(anchor, key)]
         text = f"ratio {label}, zorvane / {name}"
         paired = paired_ratio(results["zorvane"], results[anchor], key)
@@ -407,6 +554,46 @@ def startup_section(title: str, programs: list[Program], results: dict,
               f"   (plain Qt's own cost of the form)")
 
 
+def platform_sections(title: str, programs: list[Program], results: dict,
+                      check_targets: bool) -> None:
+    """One table per platform, then the Wayland/X11 ratios."""
+    for platform in PLATFORMS:
+        if platform in results:
+            startup_section(f"{PLATFORM_NAMES[platform]}: {title}",
+                            [p for p in programs if p.platform == platform], results[platform],
+                            check_targets)
+    if not all(p in results for p in PLATFORMS):
+        return
+    print(f"\nWayland / X11: {title}")
+    for p in [p for p in programs if p.platform == "x11"]:
+        for key, label in (("frame_ms", "first frame"), ("hwm_kb", "peak RSS")):
+            w = stats(good(results["wayland"][p.key], key))
+            x = stats(good(results["x11"][p.key], key))
+            text = f"{p.label}: {label}, Wayland / X11"
+            if not w or not x or not x[0]:
+                print(f"  {pad(text, LABEL)} n/a")
+                continue
+            paired = paired_ratio(results["wayland"][p.key], results["x11"][p.key], key)
+            within = f"   (within rounds {paired:.2f})" if paired is not None else ""
+            target = ""
+            if check_targets and p.key == "zorvane" and key == "hwm_kb":
+                ok = w[0] / x[0] <= TARGET_WAYLAND_RSS_VS_X11
+                target = f"   target ≤ {TARGET_WAYLAND_RSS_VS_X11:.2f}   {verdict(ok)}"
+            print(f"  {pad(text, LABEL)} {w[0] / x[0]:6.2f}{target}{within}")
+
+
+def desktop_costs(name: str, programs: list[Program], env_results: dict, warm: dict) -> None:
+    """What a desktop's setting costs each program over the plain start."""
+    for p in programs:
+        a = stats(good(env_results[p.platform][p.key], "frame_ms"))
+        b = stats(good(warm[p.platform][p.key], "frame_ms"))
+        c = stats(good(env_results[p.platform][p.key], "hwm_kb"))
+        d = stats(good(warm[p.platform][p.key], "hwm_kb"))
+        if a and b and c and d:
+            print(f"  {pad(f'{p.label} ({PLATFORM_NAMES[p.platform]}): {name} costs', LABEL)} "
+                  f"{a[0] - b[0]:+8.1f} ms {(c[0] - d[0]) / 1024:+6.1f} MiB")
+
+
 def machine_line() -> str:
     cpu = "unknown processor"
     try:
@@ -419,24 +606,60 @@ def machine_line() -> str:
     qt = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "libqt6core6"],
                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
     return (f"machine: {os.cpu_count()} cores ({cpu}), Linux {platform.release()}, "
-            f"Qt {qt or '?'}; Xvfb 1280x1024x24 with openbox")
+            f"Qt {qt or '?'}; Xvfb 1280x1024x24 with openbox; headless sway "
+            f"1280x1024 (pixman)")
 
 
 # ---------------------------------------------------------------------------
 
 
+def workflow_section(platform: str, runs: list[dict], count: int) -> None:
+    how = "XTEST input" if platform == "x11" else "keyboard through wtype"
+    print(f"\n{PLATFORM_NAMES[platform]}: one whole fragment with zorvane ({count} runs; {how})")
+    first = "click 文書作成" if platform == "x11" else "Tab Space on 文書作成"
+    ok = "click ＯＫ" if platform == "x11" else "Shift+Tab Return on ＯＫ"
+    reader = "xclip" if platform == "x11" else "wl-paste"
+    figure(f"{first} → prompt painted", good(runs, "click_prompt_ms"), "ms")
+    figure("Enter → colour dialog painted", good(runs, "enter_colour_ms"), "ms")
+    figure(f"{ok} → completion box painted", good(runs, "ok_box_ms"), "ms")
+    exit_med = figure("key closing the box → process exited", good(runs, "key_exit_ms"), "ms")
+    figure(f"key closing the box → fragment read by {reader}", good(runs, "key_clip_ms"), "ms")
+    figure("peak RSS of the program (whole run)", good(runs, "main_maxrss_kb"), "MiB", 1 / 1024)
+    keeper = figure("peak RSS of the clipboard keeper", good(runs, "keeper_hwm_kb"), "MiB",
+                    1 / 1024, 2)
+    figure("keeper leaves once another program copies", good(runs, "keeper_left_ms"), "ms",
+           digits=2)
+    if exit_med is not None:
+        print(f"  {pad('key → exit', LABEL)} {exit_med:6.1f} ms  target ≤ "
+              f"{TARGET_KEY_EXIT_MS:g} ms   {verdict(exit_med <= TARGET_KEY_EXIT_MS)}")
+    if keeper is not None:
+        print(f"  {pad('keeper peak RSS', LABEL)} {keeper:6.2f} MiB target ≤ "
+              f"{TARGET_KEEPER_MIB:g} MiB  {verdict(keeper <= TARGET_KEEPER_MIB)}")
+    done = [r for r in runs if "error" not in r]
+    if done:
+        print(f"  {pad('fragment read (last run)', LABEL)} {done[-1].get('clip_text', '')}")
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--runs", type=int, default=15, help="start-up runs per program (15)")
-    parser.add_argument("--gnome-runs", type=int, default=None,
-                        help="runs with XDG_CURRENT_DESKTOP=GNOME (as --runs)")
-    parser.add_argument("--cold-runs", type=int, default=5, help="cold font cache runs (5)")
+    parser.add_argument("--desktop-runs", type=int, default=None,
+                        help="runs with XDG_CURRENT_DESKTOP=GNOME and =KDE each (as --runs)")
+    parser.add_argument("--cold-runs", type=int, default=5,
+                        help="cold start runs, page cache dropped (5)")
+    parser.add_argument("--drop-caches", action="store_true",
+                        help="cold start: drop the whole page cache (root) instead of the "
+                             "programs' files and the fonts only")
+    parser.add_argument("--font-cache-runs", type=int, default=3,
+                        help="runs with an empty fontconfig cache, X11 (3)")
     parser.add_argument("--idle-runs", type=int, default=3, help="idle runs per program (3)")
     parser.add_argument("--idle-seconds", type=float, default=10.0, help="idle time (10 s)")
     parser.add_argument("--workflow-runs", type=int, default=15,
-                        help="whole-fragment runs of zorvane (15)")
+                        help="whole-fragment runs of zorvane on each platform (15)")
     parser.add_argument("--settle-ms", type=float, default=300.0,
                         help="wait after the first frame before reading VmHWM (300)")
+    parser.add_argument("--platforms", default="x11,wayland",
+                        help="x11, wayland or both (x11,wayland)")
     parser.add_argument("--no-session-bus", action="store_true",
                         help="run without a private D-Bus session bus")
     parser.add_argument("--build-dir", type=Path,
@@ -445,7 +668,10 @@ def main() -> int:
                         help="where the Release builds go (outside the source tree)")
     parser.add_argument("--no-build", action="store_true", help="use the builds as they are")
     args = parser.parse_args()
-    gnome_runs = args.runs if args.gnome_runs is None else args.gnome_runs
+    desktop_runs = args.runs if args.desktop_runs is None else args.desktop_runs
+    platforms = [p for p in PLATFORMS if p in args.platforms.split(",")]
+    if not platforms:
+        parser.error("--platforms names neither x11 nor wayland")
 
     become_subreaper()
     build = Build(args.build_dir.resolve())
@@ -453,59 +679,90 @@ def main() -> int:
         build.run()
     started = time.monotonic()
 
-    programs = [Program("zorvane", "zorvane", build.zorvane, TITLE),
-                Program("hand", "hand-written Qt form", build.hand_written, TITLE),
-                Program("bare", "bare Qt window", build.bare, None)]
+    base = [Program("zorvane", "zorvane", build.zorvane, TITLE),
+            Program("hand", "hand-written Qt form", build.hand_written, TITLE),
+            Program("bare", "bare Qt window", build.bare, None)]
+    # Each round runs every program on every platform, the order turning.
+    programs = [p.on(platform) for platform in platforms for p in base]
+    if "wayland" in platforms:
+        # As Qt ships, the anchors load the EGL integration on Wayland; the
+        # same form told to draw into shared memory only, as zorvane does.
+        programs.append(Program("hand_shm", "hand-written, no EGL", build.hand_written,
+                                TITLE, "wayland", {"QT_WAYLAND_CLIENT_BUFFER_INTEGRATION": "none"}))
     work = Path(tempfile.mkdtemp(prefix="zorvane-bench-"))
-    desktop = Desktop(work, build.watcher, not args.no_session_bus)
-    env = desktop.env
-    settle = ["--settle-ms", str(args.settle_ms)]
-    run_timeout = 40 + args.idle_seconds
+    desktops: dict[str, object] = {}
     try:
+        if "x11" in platforms:
+            desktops["x11"] = Desktop(work, build.watcher("x11"), not args.no_session_bus)
+        if "wayland" in platforms:
+            desktops["wayland"] = WaylandDesktop(work, not args.no_session_bus)
+        envs = {name: d.env for name, d in desktops.items()}
+        settle = ["--settle-ms", str(args.settle_ms)]
+        run_timeout = 40 + args.idle_seconds
         print(machine_line())
-        print(f"session bus: {'private dbus-daemon' if 'DBUS_SESSION_BUS_ADDRESS' in env else 'none'}"
-              f"; medians of alternating runs; one warm-up round not counted")
+        bus = "private dbus-daemon" if all("DBUS_SESSION_BUS_ADDRESS" in e
+                                           for e in envs.values()) else "none"
+        print(f"session bus: {bus}; medians of alternating runs; one warm-up round not counted")
 
-        def startup(env_for_run):
-            return lambda p, r: watch(build, env_for_run(r), p, settle, run_timeout)
+        def startup(extra_env: dict, extra: list[str] = ()):
+            return lambda p, r: watch(build, dict(envs[p.platform], **extra_env), p,
+                                      settle + list(extra), run_timeout)
 
-        rounds(programs, 1, startup(lambda r: env))  # warm-up: caches, bus helpers
+        cold = ColdStart(work, args.drop_caches)
+        # Warm-up: caches, bus helpers; and the files each program maps.
+        rounds(programs, 1, lambda p, r: watch(build, envs[p.platform], p,
+                                               settle + ["--maps", str(cold.maps_file(p))],
+                                               run_timeout))
+        for p in programs:
+            cold.learn(p)
         log("bench: start-up, warm")
-        warm = rounds(programs, args.runs, startup(lambda r: env))
+        warm = rounds(programs, args.runs, startup({}))
 
-        gnome = None
-        if gnome_runs > 0:
-            log("bench: start-up with XDG_CURRENT_DESKTOP=GNOME")
-            gnome_env = dict(env, XDG_CURRENT_DESKTOP="GNOME")
-            rounds(programs, 1, startup(lambda r: gnome_env))
-            gnome = rounds(programs, gnome_runs, startup(lambda r: gnome_env))
+        by_desktop = {}
+        if desktop_runs > 0:
+            for name in ("GNOME", "KDE"):
+                log(f"bench: start-up with XDG_CURRENT_DESKTOP={name}")
+                rounds(programs, 1, startup({"XDG_CURRENT_DESKTOP": name}))
+                by_desktop[name] = rounds(programs, desktop_runs,
+                                          startup({"XDG_CURRENT_DESKTOP": name}))
 
-        cold = None
+        cold_runs = None
         if args.cold_runs > 0:
-            log("bench: start-up with a cold font cache")
+            log("bench: cold start, page cache dropped")
+
+            def cold_run(p, r):
+                cold.prepare(p)
+                return watch(build, envs[p.platform], p, settle, run_timeout)
+            cold_runs = rounds(programs, args.cold_runs, cold_run)
+
+        font_cache = None
+        if args.font_cache_runs > 0 and "x11" in platforms:
+            log("bench: start-up with an empty font cache")
             counter = iter(range(10 ** 6))
-            cold = rounds(programs, args.cold_runs,
-                          lambda p, r: watch(build, cold_font_env(env, work, next(counter)), p,
-                                             settle, run_timeout))
+            font_cache = rounds([p for p in programs if p.platform == "x11"],
+                                args.font_cache_runs,
+                                lambda p, r: watch(build, cold_font_env(envs[p.platform], work,
+                                                                        next(counter)), p,
+                                                   settle, run_timeout))
 
         idle = None
         if args.idle_runs > 0:
             log(f"bench: idle, {args.idle_seconds:g} s a run")
             idle = rounds(programs, args.idle_runs,
-                          lambda p, r: watch(build, env, p, settle + ["--idle",
-                                                                      str(args.idle_seconds)],
-                                             run_timeout))
+                          startup({}, ["--idle", str(args.idle_seconds)]))
 
-        workflow = []
+        workflow: dict[str, list[dict]] = {}
         if args.workflow_runs > 0:
             log("bench: whole fragments")
-            zorvane = programs[0]
+            zorvanes = [p for p in programs if p.key == "zorvane"]
             for r in range(args.workflow_runs):
                 text = "fragment" + chr(ord("a") + r % 26) + chr(ord("a") + r // 26 % 26)
-                values = watch(build, env, zorvane, ["--workflow", text], run_timeout)
-                if "error" in values:
-                    log(f"bench: fragment run {r + 1}: {values['error']}")
-                workflow.append(values)
+                for p in zorvanes[r % len(zorvanes):] + zorvanes[:r % len(zorvanes)]:
+                    values = watch(build, envs[p.platform], p, ["--workflow", text], run_timeout)
+                    if "error" in values:
+                        log(f"bench: {PLATFORM_NAMES[p.platform]} fragment run {r + 1}: "
+                            f"{values['error']}")
+                    workflow.setdefault(p.platform, []).append(values)
 
         compose = None
         if build.composition_bench:
@@ -525,58 +782,44 @@ def main() -> int:
                 compose = None
 
         # ---- the report
-        startup_section("start-up, warm font cache", programs, warm, True)
-        if gnome:
-            startup_section("start-up, XDG_CURRENT_DESKTOP=GNOME (Qt's GTK 3 platform theme)",
-                            programs, gnome, False)
-            for p in programs:
-                a = stats(good(gnome[p.key], "frame_ms"))
-                b = stats(good(warm[p.key], "frame_ms"))
-                c = stats(good(gnome[p.key], "hwm_kb"))
-                d = stats(good(warm[p.key], "hwm_kb"))
-                if a and b and c and d:
-                    print(f"  {pad(p.label + ': GNOME costs', LABEL)} {a[0] - b[0]:+8.1f} ms "
-                          f"{(c[0] - d[0]) / 1024:+6.1f} MiB")
-        if cold:
-            startup_section("start-up, cold font cache (fontconfig cache empty, font files "
-                            "out of the page cache)", programs, cold, False)
+        platform_sections("start-up, warm font cache", programs, warm, True)
+        for name, results in by_desktop.items():
+            theme = ("plain Qt loads its GTK 3 platform theme, zorvane leaves it out"
+                     if name == "GNOME" else "Qt's KDE theme, no Plasma integration installed")
+            platform_sections(f"start-up, XDG_CURRENT_DESKTOP={name} ({theme})", programs,
+                              results, False)
+            desktop_costs(name, programs, results, warm)
+        if cold_runs:
+            how = ("the whole page cache dropped" if args.drop_caches else
+                   "the programs' mapped files, the fonts and fontconfig's caches dropped "
+                   "from the page cache")
+            platform_sections(f"cold start ({how})", programs, cold_runs, False)
+            if cold.left:
+                print(f"  {pad('still in the page cache after dropping (median)', LABEL)} "
+                      f"{statistics.median(cold.left) * 100:5.1f} %   (pages other processes "
+                      f"map stay)")
+        if font_cache:
+            platform_sections("start-up, empty fontconfig cache (font files out of the page "
+                              "cache)", [p for p in programs if p.platform == "x11"], font_cache,
+                              False)
         if idle:
-            print(f"\nidle, {args.idle_seconds:g} s with the window shown "
-                  f"({args.idle_runs} runs each, alternating)")
-            for p in programs:
-                figure(f"{p.label}: processor time", good(idle[p.key], "idle_cpu_ms"), "ms",
-                       digits=2)
-            for p in programs:
-                figure(f"{p.label}: repaints", good(idle[p.key], "idle_repaints"), "", digits=0)
-            med = stats(good(idle["zorvane"], "idle_cpu_ms"))
-            if med:
-                print(f"  {pad('zorvane idle processor time', LABEL)} {med[0]:6.2f} ms  "
-                      f"target ≤ {TARGET_IDLE_MS:g} ms   {verdict(med[0] <= TARGET_IDLE_MS)}")
-        if workflow:
-            print(f"\none whole fragment with zorvane ({args.workflow_runs} runs; XTEST input)")
-            figure("click 文書作成 → prompt painted", good(workflow, "click_prompt_ms"), "ms")
-            figure("Enter → colour dialog painted", good(workflow, "enter_colour_ms"), "ms")
-            figure("click ＯＫ → completion box painted", good(workflow, "ok_box_ms"), "ms")
-            exit_med = figure("key closing the box → process exited",
-                              good(workflow, "key_exit_ms"), "ms")
-            figure("key closing the box → fragment read by xclip",
-                   good(workflow, "key_clip_ms"), "ms")
-            figure("peak RSS of the program (whole run)", good(workflow, "main_maxrss_kb"), "MiB",
-                   1 / 1024)
-            keeper = figure("peak RSS of the clipboard keeper", good(workflow, "keeper_hwm_kb"),
-                            "MiB", 1 / 1024, 2)
-            figure("keeper leaves once another program copies", good(workflow, "keeper_left_ms"),
-                   "ms", digits=2)
-            if exit_med is not None:
-                print(f"  {pad('key → exit', LABEL)} {exit_med:6.1f} ms  target ≤ "
-                      f"{TARGET_KEY_EXIT_MS:g} ms   {verdict(exit_med <= TARGET_KEY_EXIT_MS)}")
-            if keeper is not None:
-                print(f"  {pad('keeper peak RSS', LABEL)} {keeper:6.2f} MiB target ≤ "
-                      f"{TARGET_KEEPER_MIB:g} MiB  {verdict(keeper <= TARGET_KEEPER_MIB)}")
-            texts = {r.get("clip_text") for r in workflow if "error" not in r}
-            sample = next(iter(texts), None)
-            if sample:
-                print(f"  {pad('fragment read (last run)', LABEL)} {workflow[-1].get('clip_text', '')}")
+            for platform in platforms:
+                print(f"\n{PLATFORM_NAMES[platform]}: idle, {args.idle_seconds:g} s with the "
+                      f"window shown ({args.idle_runs} runs each, alternating)")
+                mine = [p for p in programs if p.platform == platform]
+                for p in mine:
+                    figure(f"{p.label}: processor time", good(idle[platform][p.key],
+                                                              "idle_cpu_ms"), "ms", digits=2)
+                for p in mine:
+                    figure(f"{p.label}: repaints", good(idle[platform][p.key], "idle_repaints"),
+                           "", digits=0)
+                med = stats(good(idle[platform]["zorvane"], "idle_cpu_ms"))
+                if med:
+                    print(f"  {pad('zorvane idle processor time', LABEL)} {med[0]:6.2f} ms  "
+                          f"target ≤ {TARGET_IDLE_MS:g} ms   {verdict(med[0] <= TARGET_IDLE_MS)}")
+        for platform in platforms:
+            if workflow.get(platform):
+                workflow_section(platform, workflow[platform], args.workflow_runs)
         if compose is not None:
             print("\ncomposition (Google Benchmark, median of 5)")
             print(f"  {pad('64-byte text with every wrapper', LABEL)} {compose:8.1f} ns  target < "
@@ -585,7 +828,9 @@ def main() -> int:
             print("\ncomposition: tagbuilder_bench not built (libbenchmark-dev missing)")
         print(f"\n(measured in {time.monotonic() - started:.0f} s)")
     finally:
-        desktop.close()
+        for d in desktops.values():
+            d.close()
+        end_adopted()
         shutil.rmtree(work, ignore_errors=True)
     return 0
 

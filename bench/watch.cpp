@@ -18,6 +18,9 @@
 //               (300) after the first frame
 //   maxrss_kb   ru_maxrss from wait4, the same figure seen from outside
 //
+// --maps FILE writes the files the program has mapped, one a line (for the
+// cold start).
+//
 // --idle S adds idle_cpu_ms (processor time of all the program's threads,
 // from /proc/PID/task/*/schedstat, over S seconds of sitting still),
 // idle_ticks_ms (utime+stime from /proc/PID/stat, 10 ms steps) and
@@ -52,6 +55,9 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include "options.h"
+#include "process.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -66,48 +72,9 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-double nowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
-std::vector<pid_t> childrenOf(pid_t parent);
-
-// Ends every child, those that come to us as their parents end included
-// (we are their subreaper), for at most about a second.
-void endChildren() {
-  for (int round = 0; round < 50; ++round) {
-    const auto children = childrenOf(::getpid());
-    if (children.empty()) return;
-    for (pid_t child : children) ::kill(child, SIGKILL);
-    ::usleep(20'000);
-    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
-    }
-  }
-}
-
-// A failure ends the run, and with it the program and its helpers.
-[[noreturn]] void fail(const std::string& message) {
-  std::fprintf(stderr, "error=%s\n", message.c_str());
-  std::fflush(nullptr);
-  endChildren();
-  std::_Exit(1);
-}
-
-void report(const char* key, double value) {
-  std::printf("%s=%.3f\n", key, value);
-}
-void report(const char* key, long value) {
-  std::printf("%s=%ld\n", key, value);
-}
-void report(const char* key, const std::string& value) {
-  std::printf("%s=%s\n", key, value.c_str());
-}
+using namespace bench;
 
 template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
@@ -115,106 +82,6 @@ using Reply = std::unique_ptr<T, decltype(&std::free)>;
 template <typename T>
 Reply<T> reply(T* r) {
   return Reply<T>(r, &std::free);
-}
-
-// ---------------------------------------------------------------------------
-// What /proc tells about a process.
-
-std::optional<std::string> readFile(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return std::nullopt;
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-long statusKb(pid_t pid, const char* field) {
-  const auto text = readFile("/proc/" + std::to_string(pid) + "/status");
-  if (!text) return -1;
-  const std::string key = std::string(field) + ":";
-  const auto at = text->find(key);
-  if (at == std::string::npos) return -1;
-  return std::strtol(text->c_str() + at + key.size(), nullptr, 10);
-}
-
-// Nanoseconds on a processor, summed over the process's threads.
-long long cpuNs(pid_t pid) {
-  const std::string dir = "/proc/" + std::to_string(pid) + "/task";
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return -1;
-  long long total = 0;
-  while (const dirent* e = ::readdir(d)) {
-    if (e->d_name[0] == '.') continue;
-    if (const auto s = readFile(dir + "/" + e->d_name + "/schedstat")) {
-      total += std::strtoll(s->c_str(), nullptr, 10);
-    }
-  }
-  ::closedir(d);
-  return total;
-}
-
-// Fields of /proc/PID/stat after the command name (field 3 is index 0).
-std::vector<std::string> statFields(pid_t pid) {
-  std::vector<std::string> fields;
-  const auto text = readFile("/proc/" + std::to_string(pid) + "/stat");
-  if (!text) return fields;
-  const auto close = text->rfind(')');
-  if (close == std::string::npos) return fields;
-  std::istringstream rest(text->substr(close + 2));
-  for (std::string f; rest >> f;) fields.push_back(f);
-  return fields;
-}
-
-// utime + stime in milliseconds.
-double cpuTicksMs(pid_t pid) {
-  const auto f = statFields(pid);
-  if (f.size() < 13) return -1;
-  const double ticks = std::stod(f[11]) + std::stod(f[12]);
-  return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
-std::string commOf(pid_t pid) {
-  auto c = readFile("/proc/" + std::to_string(pid) + "/comm").value_or("");
-  while (!c.empty() && (c.back() == '\n')) c.pop_back();
-  return c;
-}
-
-// Our children by /proc (the subreaper's adopted ones included).
-std::vector<pid_t> childrenOf(pid_t parent) {
-  std::vector<pid_t> out;
-  DIR* d = ::opendir("/proc");
-  if (!d) return out;
-  while (const dirent* e = ::readdir(d)) {
-    char* end = nullptr;
-    const long pid = std::strtol(e->d_name, &end, 10);
-    if (pid <= 0 || *end) continue;
-    const auto f = statFields(static_cast<pid_t>(pid));
-    if (f.size() > 1 && std::stol(f[1]) == parent) out.push_back(static_cast<pid_t>(pid));
-  }
-  ::closedir(d);
-  return out;
-}
-
-int pidfdOpen(pid_t pid) {
-  return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-}
-
-pid_t spawn(const std::vector<std::string>& args, int stdoutFd) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (stdoutFd >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  }
-  pid_t pid = -1;
-  const int r = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (r != 0) fail("cannot start " + args[0] + ": " + std::strerror(r));
-  return pid;
 }
 
 // ---------------------------------------------------------------------------
@@ -632,53 +499,6 @@ class Run {
   double clipOkMs_ = -1;
 };
 
-struct Options {
-  std::string title;
-  double idleSeconds = 0;
-  double settleMs = 300;
-  double timeoutMs = 20000;
-  std::optional<std::string> workflow;
-  bool waitWm = false;
-  std::vector<std::string> argv;
-};
-
-Options parse(int argc, char** argv) {
-  Options o;
-  int i = 1;
-  const auto value = [&](const char* name) -> std::string {
-    if (i + 1 >= argc) fail(std::string("missing value for ") + name);
-    return argv[++i];
-  };
-  for (; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--") {
-      for (++i; i < argc; ++i) o.argv.emplace_back(argv[i]);
-      break;
-    }
-    if (a == "--title")
-      o.title = value("--title");
-    else if (a == "--idle")
-      o.idleSeconds = std::stod(value("--idle"));
-    else if (a == "--settle-ms")
-      o.settleMs = std::stod(value("--settle-ms"));
-    else if (a == "--timeout")
-      o.timeoutMs = std::stod(value("--timeout")) * 1000;
-    else if (a == "--workflow")
-      o.workflow = value("--workflow");
-    else if (a == "--wait-wm")
-      o.waitWm = true;
-    else
-      fail("unknown option " + a);
-  }
-  if (!o.waitWm && o.argv.empty()) fail("no program given (-- PROGRAM ...)");
-  if (o.workflow) {
-    for (char c : *o.workflow) {
-      if (c < 'a' || c > 'z') fail("the workflow text takes the letters a to z only");
-    }
-  }
-  return o;
-}
-
 // Control centres in client coordinates: the first mode button and OK.
 constexpr int kButton1X = 21 + 49, kButton1Y = 42 + 17;
 constexpr int kButton6X = 357 + 49, kButton6Y = 364 + 17;
@@ -723,25 +543,12 @@ void workflow(Watcher& x, Run& run, xcb_window_t main, const std::string& text) 
               "the program to end and the clipboard to hold the text", true);
   report("key_exit_ms", run.exitMs() - key);
   report("key_clip_ms", run.clipOkMs() - key);
-  std::string shown = run.clipText();
-  std::replace(shown.begin(), shown.end(), '\n', ' ');
-  report("clip_text", shown);
-  report("main_maxrss_kb", run.maxRssKb());
+  const std::string shown = run.clipText();
 
   // Still there after the program has gone?
   run.readClipboardUntil(text);
   run.waitFor([&] { return run.clipDone(); }, "the clipboard after the program's end", true, 5000);
-
-  // Whatever serves the clipboard now is one of our children.
-  const auto children = childrenOf(::getpid());
-  if (children.empty()) fail("nothing serves the clipboard after the program's end");
-  pid_t keeper = children.front();
-  for (pid_t child : children) {
-    if (commOf(child).rfind("zorvane-clip", 0) == 0) keeper = child;
-  }
-  report("keeper_comm", commOf(keeper));
-  report("keeper_hwm_kb", statusKb(keeper, "VmHWM"));
-  report("keeper_rss_kb", statusKb(keeper, "VmRSS"));
+  const pid_t keeper = reportClipboardServer(shown, run.maxRssKb());
 
   const int fd = pidfdOpen(keeper);
   const double taken = nowMs();
@@ -809,6 +616,7 @@ int main(int argc, char** argv) {
                                             : -1));
   }
   report("hwm_kb", statusKb(run.pid(), "VmHWM"));
+  if (!o.mapsFile.empty()) writeMappedFiles(run.pid(), o.mapsFile);
   run.end();
   report("maxrss_kb", run.maxRssKb());
   return 0;

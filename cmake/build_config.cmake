@@ -3,6 +3,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/web_links.cmake)
 
 set(ZORVANE_KEEPER_NAME zorvane-clipboard-keeper)
+set(ZORVANE_WAYLAND_KEEPER_NAME zorvane-clipboard-keeper-wayland)
 # Installed: ../libexec/zorvane relative to the program's bin directory.
 file(RELATIVE_PATH ZORVANE_KEEPER_RELDIR ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_FULL_LIBEXECDIR}/zorvane)

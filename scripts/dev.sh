@@ -25,7 +25,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 run_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev qt6-wayland qt6-translations-l10n
-  libxcb1-dev libglib2.0-dev
+  libxcb1-dev libwayland-dev libglib2.0-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
 )
 # What the tests need on top: Xvfb with a window manager, clipboard and input

@@ -28,50 +28,12 @@
 #include <vector>
 
 #include "clipboard_keeper/handover.h"
+#include "clipboard_keeper/handover_receiver.h"
 #include "clipboard_keeper/selection_offer.h"
+#include "clipboard_keeper/transfer_deadlines.h"
 
 namespace clipboard_keeper {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-// A requestor that stops fetching the pieces of a large value is given up
-// after this long without progress.
-constexpr auto kTransferIdle = std::chrono::seconds(10);
-
-// Reads exactly `size` bytes; false on end of input or error.
-bool readFully(int fd, char* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::read(fd, data + done, size - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
-std::optional<std::string> readHandover(int fd) {
-  std::string header(kHeaderSize, '\0');
-  if (!readFully(fd, header.data(), header.size())) return std::nullopt;
-  const auto size = decodeHeader(header);
-  if (!size) return std::nullopt;
-  std::string text(static_cast<std::size_t>(*size), '\0');
-  if (!readFully(fd, text.data(), text.size())) return std::nullopt;
-  return text;
-}
-
-bool tellReady(int fd) {
-  for (;;) {
-    const ssize_t n = ::write(fd, &kReadyByte, 1);
-    if (n == 1) return true;
-    if (n < 0 && errno == EINTR) continue;
-    return false;  // the program stopped waiting (EPIPE) or the pipe is not there
-  }
-}
 
 struct FreeDeleter {
   void operator()(void* p) const { std::free(p); }
@@ -108,7 +70,6 @@ class Keeper {
   void dropTransfers(xcb_window_t requestor);
   void forget(std::vector<Transfer>::iterator it);
   void expireTransfers();
-  int pollTimeoutMs() const;
 
   xcb_connection_t* connection_ = nullptr;
   xcb_window_t window_ = XCB_NONE;
@@ -215,7 +176,7 @@ void Keeper::serve() {
     if (!owner_ && transfers_.empty()) break;
     xcb_flush(connection_);
     pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, pollTimeoutMs()) < 0 && errno != EINTR) break;
+    if (::poll(&p, 1, pollTimeoutMs(transfers_)) < 0 && errno != EINTR) break;
   }
 }
 
@@ -362,44 +323,9 @@ void Keeper::expireTransfers() {
   }
 }
 
-// Block until the next event; with transfers in progress, at most until the
-// earliest of them expires.
-int Keeper::pollTimeoutMs() const {
-  if (transfers_.empty()) return -1;
-  auto earliest = transfers_.front().deadline;
-  for (const auto& t : transfers_) earliest = std::min(earliest, t.deadline);
-  const auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(earliest - Clock::now()).count();
-  return static_cast<int>(std::clamp<long long>(left + 1, 0, 60'000));
-}
-
 }  // namespace
 }  // namespace clipboard_keeper
 
 int main() {
-  using namespace clipboard_keeper;
-  ::signal(SIGPIPE, SIG_IGN);
-  if (::fcntl(kTextFd, F_GETFD) < 0 || ::fcntl(kReadyFd, F_GETFD) < 0) {
-    std::fputs("zorvane-clipboard-keeper: started by zorvane only\n", stderr);
-    return 2;
-  }
-  // Leave the process that the program started, so that the program reaps
-  // it at once and this one belongs to nobody's child list.
-  const pid_t child = ::fork();
-  if (child < 0) return 1;
-  if (child > 0) ::_exit(0);
-  if (::chdir("/") != 0) return 1;
-
-  auto text = readHandover(kTextFd);
-  ::close(kTextFd);
-  if (!text) return 1;
-  Keeper keeper;
-  if (!keeper.own(std::move(*text))) return 1;
-  // When the program has stopped waiting it has gone on without us: leave,
-  // which also gives up the selection.
-  const bool awaited = tellReady(kReadyFd);
-  ::close(kReadyFd);
-  if (!awaited) return 0;
-  keeper.serve();
-  return 0;
+  return clipboard_keeper::runKeeper<clipboard_keeper::Keeper>("zorvane-clipboard-keeper");
 }

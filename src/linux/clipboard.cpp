@@ -2,6 +2,7 @@
 #include "build_config.h"
 #include "linux/logging.h"
 #include "linux/program_path.h"
+#include "linux/resident_memory.h"
 
 #include <QtGui/qguiapplication_platform.h>
 #include <fcntl.h>
@@ -155,16 +156,18 @@ void clearX11Selection() {
 
 namespace clipboard_detail {
 
-std::vector<std::string> keeperCandidates(const std::string& exePath) {
+std::vector<std::string> keeperCandidates(const std::string& exePath, KeeperFor display) {
   std::vector<std::string> list;
   const auto slash = exePath.rfind('/');
   if (slash == std::string::npos) return list;
   const std::string dir = exePath.substr(0, slash + 1);
-  list.push_back(dir + ZORVANE_KEEPER_RELDIR "/" ZORVANE_KEEPER_NAME);
-  list.push_back(dir + ZORVANE_KEEPER_NAME);
+  const bool wayland = display == KeeperFor::kWayland;
+  const std::string name = wayland ? ZORVANE_WAYLAND_KEEPER_NAME : ZORVANE_KEEPER_NAME;
+  list.push_back(dir + ZORVANE_KEEPER_RELDIR "/" + name);
+  list.push_back(dir + name);
   const std::string_view buildTree = ZORVANE_BUILD_TREE "/";
   if (exePath.compare(0, buildTree.size(), buildTree) == 0) {
-    list.push_back(ZORVANE_KEEPER_BUILD_PATH);
+    list.push_back(wayland ? ZORVANE_WAYLAND_KEEPER_BUILD_PATH : ZORVANE_KEEPER_BUILD_PATH);
   }
   return list;
 }
@@ -197,7 +200,7 @@ bool handOverToKeeper(const std::string& keeperPath, std::string_view utf8,
   posix_spawnattr_setflags(&attributes,
                            POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-  std::string name = ZORVANE_KEEPER_NAME;
+  std::string name = keeperPath.substr(keeperPath.rfind('/') + 1);
   char* argv[] = {name.data(), nullptr};
   pid_t pid = -1;
   const int spawned = posix_spawn(&pid, keeperPath.c_str(), &actions, &attributes, argv, environ);
@@ -239,6 +242,21 @@ Clipboard::Backend Clipboard::backend() {
   return backend_ = Backend::kPlain;
 }
 
+// The first keeper found is the one; a failing one is passed over.
+bool Clipboard::handOver(std::string_view utf8, clipboard_detail::KeeperFor display) {
+  for (const std::string& keeper : clipboard_detail::keeperCandidates(ownExecutablePath(), display)) {
+    if (::access(keeper.c_str(), X_OK) != 0) continue;
+    if (clipboard_detail::handOverToKeeper(keeper, utf8, kKeeperBound)) {
+      qCInfo(logClipboard, "%s holds the clipboard (%zu bytes)", keeper.c_str(), utf8.size());
+      return true;
+    }
+    qCInfo(logClipboard, "%s did not take the clipboard (%zu bytes)", keeper.c_str(), utf8.size());
+    return false;
+  }
+  qCInfo(logClipboard, "no clipboard keeper found");
+  return false;
+}
+
 void Clipboard::clear() {
   switch (backend()) {
     case Backend::kX11:
@@ -259,24 +277,20 @@ void Clipboard::clear() {
 
 void Clipboard::setText(std::string_view utf8) {
   switch (backend()) {
-    case Backend::kX11: {
-      bool found = false;
-      for (const std::string& keeper : clipboard_detail::keeperCandidates(ownExecutablePath())) {
-        if (::access(keeper.c_str(), X_OK) != 0) continue;
-        found = true;
-        // The first keeper found is the one; a failing one is passed over.
-        if (clipboard_detail::handOverToKeeper(keeper, utf8, kKeeperBound)) {
-          qCInfo(logClipboard, "%s holds the clipboard (%zu bytes)", keeper.c_str(), utf8.size());
-        } else {
-          qCInfo(logClipboard, "%s did not take the clipboard (%zu bytes): nothing was placed",
-                 keeper.c_str(), utf8.size());
-        }
+    case Backend::kX11:
+      if (!handOver(utf8, clipboard_detail::KeeperFor::kX11)) {
+        qCInfo(logClipboard, "nothing was placed");
+      }
+      break;
+    case Backend::kWayland:
+      // A compositor without data control (GNOME) makes the keeper give up
+      // at once; then this process keeps the text itself.
+      if (handOver(utf8, clipboard_detail::KeeperFor::kWayland)) {
+        placedWithQt_ = false;
         break;
       }
-      if (!found) qCInfo(logClipboard, "no clipboard keeper found: nothing was placed");
-      break;
-    }
-    case Backend::kWayland:
+      qCInfo(logClipboard, "this process keeps the clipboard until it is replaced");
+      [[fallthrough]];
     case Backend::kPlain:
       QGuiApplication::clipboard()->setText(
           QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
@@ -291,6 +305,10 @@ void Clipboard::setText(std::string_view utf8) {
 void Clipboard::serveUntilReplaced() {
   if (backend() != Backend::kWayland || !placedWithQt_) return;
   QClipboard* clipboard = QGuiApplication::clipboard();
+  // Windowless from here on, possibly for hours: what the closing windows
+  // freed is handled first, then what can be is given back.
+  QCoreApplication::processEvents();
+  releaseResidentPages();
   // Each pass blocks until Qt has something to handle; the clipboard's
   // change (another program copied, or the compositor cancelled our offer)
   // is what ends the wait.

@@ -4,10 +4,14 @@
 //   X11 ("xcb")    setText hands the text to zorvane-clipboard-keeper, a small
 //                  detached process that owns the CLIPBOARD selection until
 //                  another program takes it; the program can end at once.
-//   Wayland        only a focused window may set the clipboard and nothing
-//                  can take it over later, so setText uses QClipboard while
-//                  the window has focus, and serveUntilReplaced keeps this
-//                  process alive, windowless, until the clipboard changes.
+//   Wayland        where the compositor offers data control (sway and the
+//                  other wlroots desktops, KDE Plasma), setText hands the text
+//                  to zorvane-clipboard-keeper-wayland in the same way, and
+//                  the program can end at once. Elsewhere (GNOME) only a
+//                  focused window may set the clipboard and nothing can take
+//                  it over later, so setText uses QClipboard while the window
+//                  has focus, and serveUntilReplaced keeps this process
+//                  alive, windowless, until the clipboard changes.
 //   anything else  ("offscreen" and the like) QClipboard, for as long as the
 //                  process lives.
 //
@@ -21,17 +25,21 @@
 #include <vector>
 
 namespace desktop {
+namespace clipboard_detail {
+// Which keeper: for X11 or for Wayland.
+enum class KeeperFor { kX11, kWayland };
+}  // namespace clipboard_detail
 
 class Clipboard {
  public:
   // Empties the clipboard.
   void clear();
-  // Places the text (UTF-8) on the clipboard, replacing what was there. On
-  // X11 it returns once the keeper owns the selection, or after at most
+  // Places the text (UTF-8) on the clipboard, replacing what was there. With
+  // a keeper it returns once the keeper owns the selection, or after at most
   // about two seconds when it does not.
   void setText(std::string_view utf8);
-  // Called by the end of the run once the windows are closed. On Wayland,
-  // when the clipboard still holds our text, it waits (blocked in Qt's event
+  // Called by the end of the run once the windows are closed. When this
+  // process itself holds the text on Wayland, it waits (blocked in Qt's event
   // handling) until another program replaces it; everywhere else it returns
   // at once.
   void serveUntilReplaced();
@@ -39,18 +47,20 @@ class Clipboard {
  private:
   enum class Backend { kUnknown, kNone, kX11, kWayland, kPlain };
   Backend backend();
+  bool handOver(std::string_view utf8, clipboard_detail::KeeperFor display);
 
   Backend backend_ = Backend::kUnknown;
   bool placedWithQt_ = false;
 };
 
-// The parts of the X11 hand-over that work without a display.
+// The parts of the hand-over that work without a display.
 namespace clipboard_detail {
 
 // The keeper executables to try, best first, for a program whose executable
 // is `exePath`: ../libexec/zorvane (as installed), the program's own
 // directory, and, for programs inside this build tree, where it was built.
-std::vector<std::string> keeperCandidates(const std::string& exePath);
+std::vector<std::string> keeperCandidates(const std::string& exePath,
+                                          KeeperFor display = KeeperFor::kX11);
 
 // Starts the keeper (no shell, no arguments, standard streams on /dev/null,
 // no other inherited descriptors, its own session), writes the text to it on

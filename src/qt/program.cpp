@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "linux/program_path.h"
+#include "linux/wayland_graphics.h"
 #include "linux/x11_window_titles.h"
 #include "qt/fonts.h"
 #include "qt/message_box.h"
@@ -90,7 +91,17 @@ int runProgram(int argc, char** argv, const Program& program) {
     return kNoWindowStatus;
   }
   g_defaultMessages = qInstallMessageHandler(startUpMessages);
+  const bool sharedMemoryOnly = desktop::keepWaylandToSharedMemory();
+  // The desktop's own platform theme is left out unless the user names one
+  // (QT_QPA_PLATFORMTHEME): on GNOME it is GTK 3's, which nearly doubles the
+  // time to the first frame (+65 ms), takes 13 MiB more, loads Mesa with the
+  // first dialog, and gives the program nothing but GNOME's button order
+  // and icons in its dialogs (it uses no native dialog). The form and the
+  // dialogs keep the look they have on every desktop.
+  const char* theme = std::getenv("QT_QPA_PLATFORMTHEME");
+  if (!theme || !*theme) QGuiApplication::setDesktopSettingsAware(false);
   QApplication app(argc, argv);
+  desktop::settleWaylandBuffers(sharedMemoryOnly);
   if (!screenCanShowTheForm()) return kNoWindowStatus;
   desktop::keepX11WindowTitlesReadable();
   if (!program.desktopFileName.empty()) {

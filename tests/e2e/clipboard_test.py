@@ -37,6 +37,7 @@ KEEPER = ""
 PROBE = ""
 KEEPER_RELDIR = "../libexec/zorvane"
 KEEPER_NAME = "zorvane-clipboard-keeper"
+WAYLAND_KEEPER_NAME = "zorvane-clipboard-keeper-wayland"
 DRIVER_TITLE = "Zorvane clipboard driver"
 BOX_TITLE = "タグ作成完了！"
 
@@ -112,18 +113,50 @@ def copy_with_driver(desk, text: bytes, *, driver: str = "", plain: bool = False
     return Copy(status, expected, to_exit, to_gone)
 
 
+def install_driver(desk, keeper: Optional[str | bytes] = None, where: str = "libexec",
+                   name: str = KEEPER_NAME) -> str:
+    """A copy of the driver outside the build tree, as bin/clipboard_driver
+    of a prefix, with `keeper` (a path to copy, or a script's text) installed
+    as `name` at `where`: "libexec" (the installed place), "bin" (beside the
+    program) or nowhere."""
+    prefix = desk.tmp / f"prefix{len(os.listdir(desk.tmp))}"
+    bin_dir = prefix / "bin"
+    bin_dir.mkdir(parents=True)
+    driver = bin_dir / "clipboard_driver"
+    driver.write_bytes(Path(DRIVER).read_bytes())
+    driver.chmod(0o755)
+    if keeper is not None:
+        target_dir = bin_dir / KEEPER_RELDIR if where == "libexec" else bin_dir
+        target_dir.mkdir(parents=True, exist_ok=True)
+        target = target_dir / name
+        if isinstance(keeper, bytes):
+            target.write_bytes(keeper)
+        else:
+            target.write_bytes(Path(keeper).read_bytes())
+        target.chmod(0o755)
+    return str(driver)
+
+
 def measure(label: str, value: str) -> None:
     print(f"measure: {label}: {value}", flush=True)
 
 
-def vm_hwm_kb(pid: int) -> Optional[int]:
+def status_kb(pid: int, field: str) -> Optional[int]:
     try:
         for line in Path(f"/proc/{pid}/status").read_text().splitlines():
-            if line.startswith("VmHWM:"):
+            if line.startswith(field + ":"):
                 return int(line.split()[1])
     except OSError:
         pass
     return None
+
+
+def vm_hwm_kb(pid: int) -> Optional[int]:
+    return status_kb(pid, "VmHWM")
+
+
+def vm_rss_kb(pid: int) -> Optional[int]:
+    return status_kb(pid, "VmRSS")
 
 
 class X11Case(unittest.TestCase):
@@ -261,26 +294,7 @@ class FaultsTest(X11Case):
     """Where the keeper is looked for, and a keeper that cannot be had."""
 
     def install(self, keeper: Optional[str | bytes] = None, where: str = "libexec") -> str:
-        """A copy of the driver outside the build tree, as bin/clipboard_driver
-        of a prefix, with `keeper` (a path to copy, or a script's text)
-        installed at `where`: "libexec" (the installed place), "bin" (beside
-        the program) or nowhere."""
-        prefix = self.desk.tmp / f"prefix{len(os.listdir(self.desk.tmp))}"
-        bin_dir = prefix / "bin"
-        bin_dir.mkdir(parents=True)
-        driver = bin_dir / "clipboard_driver"
-        driver.write_bytes(Path(DRIVER).read_bytes())
-        driver.chmod(0o755)
-        if keeper is not None:
-            target_dir = bin_dir / KEEPER_RELDIR if where == "libexec" else bin_dir
-            target_dir.mkdir(parents=True, exist_ok=True)
-            target = target_dir / KEEPER_NAME
-            if isinstance(keeper, bytes):
-                target.write_bytes(keeper)
-            else:
-                target.write_bytes(Path(keeper).read_bytes())
-            target.chmod(0o755)
-        return str(driver)
+        return install_driver(self.desk, keeper, where)
 
     def test_installed_keeper_is_found_under_libexec(self):
         for where in ("libexec", "bin"):
@@ -415,22 +429,59 @@ class ManagerTest(X11Case):
 
 
 class WaylandTest(unittest.TestCase):
-    """The same on Wayland (headless sway): the program itself stays, without
-    a window, until another program copies something."""
+    """The same on Wayland (headless sway, which offers data control): the
+    Wayland keeper holds the text after the program has ended. Where no
+    keeper can be had (a compositor without data control makes it give up at
+    once, as GNOME's does), the program itself stays, without a window, until
+    another program copies something."""
 
     def setUp(self):
         self.desk = SwayDesktop.for_test(self)
 
-    def test_program_serves_until_replaced(self):
-        for name in ("japanese", "ascii"):
+    def assert_offers_text(self, text: bytes) -> None:
+        for mime in ("text/plain;charset=utf-8", "text/plain", "UTF8_STRING"):
+            self.assertEqual(self.desk.read_clipboard(mime), text, mime)
+        self.assertEqual(self.desk.read_clipboard("STRING"), latin1_of(text))
+        self.assertIsNone(self.desk.read_clipboard("text/html"))
+
+    def test_keeper_serves_after_the_program(self):
+        previous = None
+        for name in ("japanese", "latin-1", "ascii"):
             with self.subTest(name):
                 text = CASES[name]
-                work = self.desk.tmp / f"wayland-{name}"
+                copy = copy_with_driver(self.desk, text)
+                self.assertEqual(copy.status, 0)
+                self.assertEqual(copy.expected, text)
+                self.assert_offers_text(text)
+                keepers = self.desk.processes(WAYLAND_KEEPER_NAME)
+                self.assertEqual(len(keepers), 1, "one keeper; the previous one has gone")
+                self.assertNotEqual(keepers[0], previous)
+                previous = keepers[0]
+                measure(f"Wayland keeper VmHWM ({name})", f"{vm_hwm_kb(previous)} kB")
+                if copy.box_to_gone is not None:
+                    measure(f"Wayland box closed -> driver gone ({name})",
+                            f"{copy.box_to_gone * 1000:.1f} ms")
+        self.desk.copy_to_clipboard(b"copied elsewhere")
+        self.desk.wait_processes_gone(WAYLAND_KEEPER_NAME)
+        self.assertEqual(self.desk.read_clipboard(), b"copied elsewhere")
+
+    def test_large_text_is_written_whole(self):
+        copy = copy_with_driver(self.desk, BIG_TEXT)
+        self.assertEqual(copy.status, 0)
+        self.assertEqual(self.desk.read_clipboard(timeout=30), BIG_TEXT)
+
+    def test_program_serves_until_replaced_without_a_keeper(self):
+        keepers = {"missing": None, "giving up": b"#!/bin/sh\nexit 1\n"}
+        for (name, keeper), case in zip(keepers.items(), ("japanese", "ascii")):
+            with self.subTest(name):
+                text = CASES[case]
+                driver = install_driver(self.desk, keeper, name=WAYLAND_KEEPER_NAME)
+                work = self.desk.tmp / f"wayland-{case}"
                 work.mkdir()
                 (work / "text").write_bytes(text)
                 # The driver does not end by itself here: it is checked while
                 # it serves, and ends once another program copies.
-                program = self.desk.run([DRIVER, "--text-file", str(work / "text"),
+                program = self.desk.run([driver, "--text-file", str(work / "text"),
                                          "--report", str(work / "report")])
                 self.desk.key(self.desk.wait_window(DRIVER_TITLE, pid=program.pid), "Return")
                 self.desk.key(self.desk.wait_window(BOX_TITLE, pid=program.pid), "Return")
@@ -441,6 +492,8 @@ class WaylandTest(unittest.TestCase):
                 self.assertEqual(self.desk.read_clipboard("text/plain"), text)
                 self.assertIsNone(self.desk.read_clipboard("text/html"))
                 self.assertIsNone(program.poll(), "the driver ended while it held the text")
+                self.assertEqual(self.desk.processes(WAYLAND_KEEPER_NAME), [])
+                measure(f"lingering driver VmRSS ({name})", f"{vm_rss_kb(program.pid)} kB")
                 self.desk.copy_to_clipboard(b"copied elsewhere")
                 self.assertEqual(program.wait(timeout=20), 0)
 

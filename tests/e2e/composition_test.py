@@ -83,8 +83,9 @@ class CompositionTest(unittest.TestCase):
 class WaylandTest(unittest.TestCase):
     """The same as a native Wayland client (headless sway), by keyboard: the
     window is found by its title and by the application id that names the
-    desktop entry (and so the icon); after "ＯＫ" the program stays, without a
-    window, until another program copies something."""
+    desktop entry (and so the icon), and draws without OpenGL; after "ＯＫ" the
+    program ends and the Wayland keeper holds the fragment until another
+    program copies."""
 
     def setUp(self):
         self.desk = SwayDesktop.for_test(self)
@@ -107,17 +108,19 @@ class WaylandTest(unittest.TestCase):
         window = self.desk.wait_window(TITLE, pid=prog.pid)
         node = self.find(TITLE, prog.pid)
         self.assertEqual(node.get("app_id"), "net.zorvane.Zorvane", "a native Wayland client")
+        # sway draws the decorations, so Qt's EGL integration (Mesa) stays out.
+        maps = Path(f"/proc/{prog.pid}/maps").read_text()
+        self.assertEqual([lib for lib in ("libEGL_mesa", "swrast_dri", "libLLVM") if lib in maps],
+                         [], "OpenGL libraries mapped")
         # Shift+Tab from the window itself reaches the last tab stop, "ＯＫ".
         self.desk._tool(["swaymsg", f"[con_id={window}]", "focus"])
         self.desk._tool(["wtype", "-s", "300", "-M", "shift", "-k", "Tab", "-m", "shift",
                          "-k", "Return"])
         self.desk.key(self.desk.wait_window("タグ作成完了！", pid=prog.pid), "Return")
-        wait_until(lambda: not self.desk.windows(TITLE, pid=prog.pid), 10,
-                   "the window to close")
-        self.assertEqual(self.desk.read_clipboard(), fragment.encode())
-        self.assertIsNone(prog.poll(), "the program serves the clipboard")
-        self.desk.copy_to_clipboard(b"copied elsewhere")
         self.assertEqual(prog.wait(timeout=20), 0)
+        self.assertEqual(self.desk.read_clipboard(), fragment.encode())
+        self.desk.copy_to_clipboard(b"copied elsewhere")
+        self.desk.wait_processes_gone("zorvane-clipboard-keeper-wayland")
 
 
 def main() -> int:

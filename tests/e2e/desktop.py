@@ -598,8 +598,10 @@ class SwayDesktop(_Session):
     _marker_variable = "WAYLAND_DISPLAY"
     TOOLS = ("sway", "swaymsg", "wtype", "wl-paste", "wl-copy")
 
-    def __init__(self):
+    def __init__(self, config: Sequence[str] = ()):
+        """`config`: more lines for sway's configuration."""
         super().__init__()
+        self.config = list(config)
         self.runtime_dir = Path(tempfile.mkdtemp(prefix="zorvane-sway-"))
         self.wayland_display: Optional[str] = None
         self.ipc_socket: Optional[str] = None
@@ -635,7 +637,8 @@ class SwayDesktop(_Session):
             raise DesktopError(missing)
         become_subreaper()
         config = self.runtime_dir / "sway.config"
-        config.write_text("output HEADLESS-1 resolution 1280x1024\nxwayland disable\n")
+        config.write_text("\n".join(["output HEADLESS-1 resolution 1280x1024", "xwayland disable",
+                                     *self.config]) + "\n")
         as_user: list[str] = []
         if os.geteuid() == 0:
             import pwd

@@ -28,6 +28,7 @@ namespace {
 using namespace std::chrono_literals;
 using clipboard_detail::handOverToKeeper;
 using clipboard_detail::keeperCandidates;
+using clipboard_detail::KeeperFor;
 
 const std::string kKeeperName = "zorvane-clipboard-keeper";
 const std::string kJapanese = "<FONT SIZE=\"3\" COLOR=\"#000000\">日本語のテキスト</FONT>";
@@ -136,15 +137,27 @@ TEST_F(KeeperHandOver, MissingKeeperIsPassedOver) {
 }
 
 TEST(KeeperWithoutDisplay, ReportsFailureAtOnce) {
-  const char* saved = std::getenv("DISPLAY");
-  const std::optional<std::string> display =
-      saved ? std::optional<std::string>(saved) : std::nullopt;
-  ::setenv("DISPLAY", "/nonexistent/zorvane-test:0", 1);
-  EXPECT_FALSE(handOverToKeeper(ZORVANE_KEEPER_BUILD_PATH, kJapanese, 10s));
-  if (display) {
-    ::setenv("DISPLAY", display->c_str(), 1);
-  } else {
-    ::unsetenv("DISPLAY");
+  struct Case {
+    const char* keeper;
+    const char* variable;
+    const char* unreachable;
+  };
+  const Case cases[] = {
+      {ZORVANE_KEEPER_BUILD_PATH, "DISPLAY", "/nonexistent/zorvane-test:0"},
+      {ZORVANE_WAYLAND_KEEPER_BUILD_PATH, "WAYLAND_DISPLAY", "/nonexistent/zorvane-test-wayland"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keeper);
+    const char* saved = std::getenv(c.variable);
+    const std::optional<std::string> before =
+        saved ? std::optional<std::string>(saved) : std::nullopt;
+    ::setenv(c.variable, c.unreachable, 1);
+    EXPECT_FALSE(handOverToKeeper(c.keeper, kJapanese, 10s));
+    if (before) {
+      ::setenv(c.variable, before->c_str(), 1);
+    } else {
+      ::unsetenv(c.variable);
+    }
   }
 }
 
@@ -154,6 +167,17 @@ TEST(KeeperCandidates, InstalledPlaceFirstThenBesideTheProgram) {
             (std::vector<std::string>{bin + ZORVANE_KEEPER_RELDIR + "/" + kKeeperName,
                                       bin + kKeeperName}));
   EXPECT_TRUE(keeperCandidates("zorvane").empty());
+}
+
+TEST(KeeperCandidates, WaylandKeeperInTheSamePlaces) {
+  const std::string bin = "/opt/zorvane/bin/";
+  const std::string name = ZORVANE_WAYLAND_KEEPER_NAME;
+  EXPECT_EQ(keeperCandidates(bin + "zorvane", KeeperFor::kWayland),
+            (std::vector<std::string>{bin + ZORVANE_KEEPER_RELDIR + "/" + name, bin + name}));
+  const auto inside =
+      keeperCandidates(std::string(ZORVANE_BUILD_TREE) + "/src/shell/zorvane", KeeperFor::kWayland);
+  ASSERT_EQ(inside.size(), 3u);
+  EXPECT_EQ(inside.back(), ZORVANE_WAYLAND_KEEPER_BUILD_PATH);
 }
 
 TEST(KeeperCandidates, BuildTreeProgramsAlsoFindTheBuiltKeeper) {

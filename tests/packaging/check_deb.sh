@@ -60,6 +60,7 @@ files=$(dpkg-deb -c "$deb" | awk '{print $NF}' | grep -v '/$' | sed 's|^\./||' |
 expected=$(sort <<LIST
 usr/bin/zorvane
 usr/libexec/zorvane/zorvane-clipboard-keeper
+usr/libexec/zorvane/zorvane-clipboard-keeper-wayland
 usr/share/applications/$app.desktop
 usr/share/doc/zorvane/changelog.gz
 usr/share/doc/zorvane/copyright
@@ -80,7 +81,8 @@ if [ "$files" != "$expected" ]; then
 fi
 
 dpkg-deb -x "$deb" "$out/root"
-for program in usr/bin/zorvane usr/libexec/zorvane/zorvane-clipboard-keeper; do
+for program in usr/bin/zorvane usr/libexec/zorvane/zorvane-clipboard-keeper \
+               usr/libexec/zorvane/zorvane-clipboard-keeper-wayland; do
   check "$program is stripped" bash -c 'file -b "$1" | grep -q ", stripped"' _ "$out/root/$program"
 done
 

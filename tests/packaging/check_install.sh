@@ -18,6 +18,7 @@ cmake --install "$build" --prefix "$prefix" >"$root/install.log"
 expected=$(sort <<LIST
 bin/zorvane
 libexec/zorvane/zorvane-clipboard-keeper
+libexec/zorvane/zorvane-clipboard-keeper-wayland
 share/applications/$app.desktop
 share/doc/zorvane/changelog.gz
 share/doc/zorvane/copyright
@@ -42,6 +43,8 @@ fi
 
 check "the program is executable" test -x "$prefix/bin/zorvane"
 check "the clipboard keeper is executable" test -x "$prefix/libexec/zorvane/zorvane-clipboard-keeper"
+check "the Wayland clipboard keeper is executable" \
+  test -x "$prefix/libexec/zorvane/zorvane-clipboard-keeper-wayland"
 check "the installed desktop entry is valid" \
   desktop-file-validate "$prefix/share/applications/$app.desktop"
 check "the installed AppStream data is valid" \

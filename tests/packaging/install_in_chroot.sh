@@ -61,7 +61,8 @@ apt_get install -y -qq --no-install-recommends "/tmp/$name" >"$root/tmp/apt.log"
 echo "installed: $(in_root dpkg-query -W -f='${Package} ${Version} ${Status}' zorvane)"
 
 fail=0
-for program in /usr/bin/zorvane /usr/libexec/zorvane/zorvane-clipboard-keeper; do
+for program in /usr/bin/zorvane /usr/libexec/zorvane/zorvane-clipboard-keeper \
+               /usr/libexec/zorvane/zorvane-clipboard-keeper-wayland; do
   missing=$(in_root ldd "$program" | grep 'not found' || true)
   if [ -n "$missing" ]; then
     echo "FAILED: $program lacks libraries: $missing"
