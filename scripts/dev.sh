@@ -45,6 +45,16 @@ sanitizer_packages=(clang-16 libclang-rt-16-dev)
 # What `package` needs on top of building: cpack's DEB generator uses file
 # and dpkg-shlibdeps (dpkg-dev).
 package_packages=(dpkg-dev file)
+# What `windows` (and the Windows part of `test`) needs: the MinGW-w64 cross
+# compiler, GoogleTest's sources, Wine to run the tests, NSIS and zip for the
+# installer and the archive, locales for the Japanese and English runs; the
+# end-to-end tools are those of the Linux tests.
+windows_packages=(
+  cmake ninja-build python3 g++-mingw-w64-x86-64 googletest
+  wine wine64 nsis zip unzip locales
+  xvfb xauth openbox xclip xdotool x11-utils imagemagick
+  fonts-ipafont-gothic fonts-ipafont-mincho
+)
 
 # Files that installing the test packages would add to every user's login.
 # Each is diverted by dpkg to a name that no desktop reads (autostart only
@@ -269,8 +279,10 @@ run_tests() {
 #: test     install what the tests need, build, run every test (CI runs this)
 #           then the unit and widget tests under the sanitizers (build/asan)
 #           and each fuzz target for a bounded number of inputs (build/fuzz)
+#           and the Windows build's tests under Wine (build/windows)
 cmd_test() {
-  install_missing "${run_packages[@]}" "${test_packages[@]}" "${sanitizer_packages[@]}"
+  install_missing "${run_packages[@]}" "${test_packages[@]}" "${sanitizer_packages[@]}" \
+    "${windows_packages[@]}"
   build dev
   export LANG=C.UTF-8 LC_ALL=C.UTF-8
   run_tests dev
@@ -278,6 +290,24 @@ cmd_test() {
   run_tests asan
   build fuzz
   run_tests fuzz
+  build windows
+  run_tests windows
+}
+
+#: windows  cross-build zorvane.exe, its installer and its portable archive (build/windows)
+cmd_windows() {
+  have_apt || die "the Windows build is cross-built on Debian (MinGW-w64, NSIS)"
+  install_missing "${windows_packages[@]}"
+  build windows
+  say "Packaging (log: $logs/cpack-windows.log)"
+  quietly cpack-windows as_owner cpack --config "$root/build/windows/CPackConfig.cmake" \
+    -B "$root/build/windows"
+  local version
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build/windows/CMakeCache.txt")
+  say "Built $root/build/windows/src/shell/zorvane.exe"
+  say "Installer: $root/build/windows/zorvane-$version-win64.exe (per-user; /S installs silently)"
+  say "Portable:  $root/build/windows/zorvane-$version-win64.zip"
+  say "Try it under Wine with: wine $root/build/windows/src/shell/zorvane.exe"
 }
 
 #: fuzz     [SECONDS] run every fuzz target that long at once (default 60)
@@ -340,7 +370,7 @@ cmd_stress() {
 #: deps     install what run, test and package need, nothing else
 cmd_deps() {
   install_missing "${run_packages[@]}" "${test_packages[@]}" "${sanitizer_packages[@]}" \
-    "${package_packages[@]}"
+    "${package_packages[@]}" "${windows_packages[@]}"
   have_apt && say "Every package that Zorvane's build, tests and package need is installed."
   return 0
 }

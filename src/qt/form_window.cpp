@@ -221,22 +221,11 @@ QWidget* FormWindow::createControl(std::size_t index, const ControlDescription& 
 
 void FormWindow::buildOptionGroups() {
   const std::size_t n = controls_.size();
-  groupStart_.assign(n, 0);
-  groupEnd_.assign(n, n);
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i > 0 && description_.controls[i].groupStart) start = i;
-    groupStart_[i] = start;
-  }
-  std::size_t end = n;
-  for (std::size_t i = n; i-- > 0;) {
-    groupEnd_[i] = end;
-    if (description_.controls[i].groupStart) end = i;
-  }
+  runs_ = OptionRuns(description_.controls);
   // Option buttons of one run exclude one another; a click never clears a group.
   QButtonGroup* group = nullptr;
   for (std::size_t i = 0; i < n; ++i) {
-    if (i == groupStart_[i]) group = nullptr;
+    if (i == runs_.startOf(i)) group = nullptr;
     if (description_.controls[i].kind != ControlKind::OptionButton) continue;
     if (!group) {
       group = new QButtonGroup(this);
@@ -262,23 +251,10 @@ std::optional<std::size_t> FormWindow::find(std::string_view name) const {
 
 std::optional<std::size_t> FormWindow::selectedOptionInGroupOf(std::size_t index,
                                                                bool& hasOptions) const {
-  hasOptions = false;
-  const auto selected = [&](std::size_t i) {
-    if (description_.controls[i].kind != ControlKind::OptionButton) return false;
-    hasOptions = true;
-    return static_cast<QAbstractButton*>(controls_[i])->isChecked();
-  };
-  std::optional<std::size_t> found;
-  for (std::size_t i = index; i < groupEnd_[index] && !found; ++i) {
-    if (selected(i)) found = i;
-  }
-  for (std::size_t i = groupStart_[index]; i < index && !found; ++i) {
-    if (selected(i)) found = i;
-  }
-  if (!found) {  // finish the scan so hasOptions tells the whole run
-    for (std::size_t i = groupStart_[index]; i < groupEnd_[index]; ++i) selected(i);
-  }
-  return found;
+  return runs_.selectedIn(
+      index,
+      [this](std::size_t i) { return static_cast<QAbstractButton*>(controls_[i])->isChecked(); },
+      hasOptions);
 }
 
 int FormWindow::checkState(std::size_t index) const {

@@ -14,6 +14,7 @@
 
 #include "toolkit/event_queue.h"
 #include "toolkit/form_description.h"
+#include "toolkit/option_runs.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -81,7 +82,7 @@ class FormWindow : public QWidget {
   RaiseEvent raise_;
   Serves serves_;
   std::vector<QWidget*> controls_;
-  std::vector<std::size_t> groupStart_, groupEnd_;  // the run each control belongs to
+  OptionRuns runs_;  // the run each control belongs to
   std::vector<QButtonGroup*> optionGroups_;
   std::function<void()> onBreak_;
   bool closed_ = false;

@@ -1,4 +1,4 @@
-#include "qt/program.h"
+#include "toolkit/program.h"
 
 #include <unistd.h>
 

@@ -1,32 +1,6 @@
-// A run of a program built on the toolkit: connect to the desktop, build and
-// show the main form, then hand over to the program's start-up code.
+// The program's run now belongs to the toolkit interface (toolkit/program.h),
+// shared by the Qt and the Win32 toolkits; this name stays for the sources
+// that still include it.
 #pragma once
 
-#include <functional>
-#include <string_view>
-
-#include "toolkit/event_queue.h"
-#include "toolkit/form_description.h"
-#include "toolkit/toolkit.h"
-
-namespace forms {
-
-struct Program {
-  const FormDescription& mainForm;
-  // The program's event procedures, given the toolkit they are to use.
-  std::function<ProcedureTable(Toolkit&)> procedures;
-  // The start-up code; it never returns.
-  std::function<void(Toolkit&)> startUp;
-  // Names the desktop entry, so that compositors find the program's icon.
-  std::string_view desktopFileName;
-};
-
-// The exit status when no window can be shown: no display to connect to, or
-// the main form cannot be built. The ordinary ends of a run leave 0.
-inline constexpr int kNoWindowStatus = 1;
-
-// Runs the program and returns the process's exit status (the toolkit ends
-// the process itself on every normal path).
-int runProgram(int argc, char** argv, const Program& program);
-
-}  // namespace forms
+#include "toolkit/program.h"

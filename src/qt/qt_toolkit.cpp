@@ -12,6 +12,7 @@
 #include "qt/destroyed_window_watch.h"
 #include "qt/form_window.h"
 #include "toolkit/names.h"
+#include "toolkit/run_messages.h"
 #include "qt/input_dialog.h"
 #include "qt/message_box.h"
 #include "qt/qt_text.h"
@@ -20,13 +21,6 @@
 
 namespace forms {
 namespace {
-
-// The file name of a source position, without its directory.
-std::string unitOf(const Where& where) {
-  std::string file = where.file_name();
-  const auto slash = file.find_last_of('/');
-  return slash == std::string::npos ? file : file.substr(slash + 1);
-}
 
 // A Text shown in a widget; a Text that is not valid in the code page is a
 // fault of the caller.
@@ -43,26 +37,9 @@ QString shown(const Text& t, Where where) {
 
 }  // namespace
 
-QString runtimeErrorMessage(const RuntimeError& e) {
-  return QStringLiteral("\n%1 [%2行]:エラー[%3]")
-      .arg(qstring(unitOf(e.where)))
-      .arg(e.where.line())
-      .arg(e.number);
-}
+QString runtimeErrorMessage(const RuntimeError& e) { return qstring(runtimeErrorText(e)); }
 
-QString breakMessage(const Where& where) {
-  return QStringLiteral("%1 %2[%3行] %4")
-      .arg(QStringLiteral("\n中断しました"), qstring(unitOf(where)))
-      .arg(where.line())
-      .arg(QStringLiteral("\n任意のキーを押してください"));
-}
-
-std::string programNameOf(const std::string& executablePath) {
-  std::string name = executablePath.substr(executablePath.find_last_of('/') + 1);
-  const auto dot = name.find_last_of('.');
-  if (dot != std::string::npos) name.erase(dot);
-  return name;
-}
+QString breakMessage(const Where& where) { return qstring(breakText(where)); }
 
 QtToolkit::QtToolkit(std::string programName)
     : programName_(std::move(programName)), exitProcess_(exitNow) {}
@@ -168,9 +145,7 @@ void QtToolkit::reportRuntimeError(const RuntimeError& e) {
 void QtToolkit::reportFault() {
   // Nothing tells where a fault that escaped a procedure arose.
   const QString caption = form_ ? form_->windowTitle() : qstring(programName_);
-  const QString message =
-      QStringLiteral("続行不可能なエラーが発生しました %1 [%2行]\n").arg(QStringLiteral("(モジュール名不明)")).arg(0);
-  showMessage(nullptr, caption, message, buttons::kOk, icons::kError);
+  showMessage(nullptr, caption, qstring(faultText()), buttons::kOk, icons::kError);
   constexpr int kInternalFault = 70;
   exitProcess_(kInternalFault);
   std::abort();

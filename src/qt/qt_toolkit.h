@@ -13,6 +13,7 @@
 #include "toolkit/event_queue.h"
 #include "toolkit/form_description.h"
 #include "linux/input_method.h"
+#include "toolkit/run_messages.h"
 #include "toolkit/toolkit.h"
 
 class QString;
@@ -104,9 +105,5 @@ class QtToolkit final : public Toolkit {
 // The texts of the toolkit's own boxes.
 QString runtimeErrorMessage(const RuntimeError& error);
 QString breakMessage(const Where& where);
-
-// The name the toolkit's boxes use: the executable's file name without its
-// directory and without the part from its last dot on.
-std::string programNameOf(const std::string& executablePath);
 
 }  // namespace forms

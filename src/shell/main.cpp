@@ -1,7 +1,7 @@
 #include <cstdio>
 
-#include "qt/program.h"
 #include "shell/command_line.h"
+#include "toolkit/program.h"
 #include "shell/event_procedures.h"
 #include "shell/main_form.h"
 #include "shell/start_up.h"

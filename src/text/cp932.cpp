@@ -183,11 +183,4 @@ std::optional<char32_t> lookAlikeFor(char32_t c) {
   return other;
 }
 
-Text cp932(std::u8string_view literal) {
-  const std::string_view utf8(reinterpret_cast<const char*>(literal.data()), literal.size());
-  Encoding e = toCp932(utf8);
-  if (!e.ok()) throw std::invalid_argument("literal not in the Japanese code page: " + std::string(utf8));
-  return std::move(e.text);
-}
-
 }  // namespace text

@@ -4,7 +4,7 @@
 // handles (an unexpected fault). Not part of the product.
 #include <stdexcept>
 
-#include "qt/program.h"
+#include "toolkit/program.h"
 #include "shell/event_procedures.h"
 #include "shell/main_form.h"
 #include "shell/start_up.h"

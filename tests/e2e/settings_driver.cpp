@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "qt/program.h"
+#include "toolkit/program.h"
 #include "shell/event_procedures.h"
 #include "shell/main_form.h"
 #include "shell/start_up.h"

@@ -179,9 +179,6 @@ TEST(ToolkitTexts, BoxesNameTheSourceUnitAndLine) {
             "\nqt_toolkit_test.cpp [" + line + "行]:エラー[1013]");
   EXPECT_EQ(forms::breakMessage(here).toStdString(),
             "\n中断しました qt_toolkit_test.cpp[" + line + "行] \n任意のキーを押してください");
-  EXPECT_EQ(forms::programNameOf("/usr/bin/zorvane"), "zorvane");
-  EXPECT_EQ(forms::programNameOf("/opt/x/zorvane.bin.old"), "zorvane.bin");
-  EXPECT_EQ(forms::programNameOf("zorvane"), "zorvane");
 }
 
 // Typing on at once keeps the reason the prompt came back in view, as it

@@ -99,7 +99,12 @@ TEST(ScriptedToolkit, InputTextAnswersFromItsQueueAndChecksLengths) {
   EXPECT_THROW(ui.queueInput(tooLong), std::invalid_argument);
   EXPECT_THROW(ui.queueInput(std::string(33, 'a') + "あいうえおかきくけこさしすせそた"),
                std::invalid_argument);
+  // The look-alike of the wave dash that the platform's code page lacks.
+#ifdef _WIN32
+  EXPECT_THROW(ui.queueInput(u8"〜"), std::invalid_argument);
+#else
   EXPECT_THROW(ui.queueInput(u8"～"), std::invalid_argument);
+#endif
 }
 
 TEST(ScriptedToolkit, ColourAnswersAcceptOrCancel) {

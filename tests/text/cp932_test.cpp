@@ -22,6 +22,14 @@ TEST_P(HeldCharacters, ComeBackUnchanged) {
   EXPECT_EQ(text::toUtf8(e.text), std::string(c.utf8));
 }
 
+// 0x8160 reads as the wave dash on Linux and as the full-width tilde on
+// Windows; the other look-alike is refused.
+#ifdef _WIN32
+const RoundTrip kTildeOfTheCodePage{"fullwidth_tilde", "～", "\x81\x60"};
+#else
+const RoundTrip kTildeOfTheCodePage{"wave_dash", "〜", "\x81\x60"};
+#endif
+
 INSTANTIATE_TEST_SUITE_P(
     Cp932, HeldCharacters,
     testing::Values(RoundTrip{"ascii", "<FONT SIZE=\"3\">", "<FONT SIZE=\"3\">"},
@@ -29,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTrip{"kanji", "日本語", "\x93\xFA\x96\x7B\x8C\xEA"},
                     RoundTrip{"halfwidth_katakana", "ｷｬﾝｾﾙ", "\xB7\xAC\xDD\xBE\xD9"},
                     RoundTrip{"ideographic_space", "　", "\x81\x40"},
-                    RoundTrip{"wave_dash", "〜", "\x81\x60"},
+                    kTildeOfTheCodePage,
                     RoundTrip{"parallel", "∥", "\x81\x61"},
                     RoundTrip{"fullwidth_minus", "－", "\x81\x7C"},
                     RoundTrip{"fullwidth_cent_pound_not", "￠￡￢", "\x81\x91\x81\x92\x81\xCA"},
@@ -64,9 +72,15 @@ TEST_P(RefusedCharacters, AreNeverReplaced) {
   }
 }
 
+#ifdef _WIN32
+const Refused kOtherTilde{"wave_dash", "a〜", 0x301C, 1, 0xFF5E};
+#else
+const Refused kOtherTilde{"fullwidth_tilde", "a～", 0xFF5E, 1, 0x301C};
+#endif
+
 INSTANTIATE_TEST_SUITE_P(
     Cp932, RefusedCharacters,
-    testing::Values(Refused{"fullwidth_tilde", "a～", 0xFF5E, 1, 0x301C},
+    testing::Values(kOtherTilde,
                     Refused{"double_vertical_line", "‖", 0x2016, 0, 0x2225},
                     Refused{"minus_sign", "−", 0x2212, 0, 0xFF0D},
                     Refused{"cent", "¢", 0x00A2, 0, 0xFFE0},

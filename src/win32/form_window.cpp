@@ -1,0 +1,529 @@
+#include "win32/form_window.h"
+
+#include <imm.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "win32/fonts.h"
+#include "win32/wide_text.h"
+
+namespace forms::win32 {
+namespace {
+
+constexpr wchar_t kClassName[] = L"ZorvaneForm";
+constexpr int kFirstControlId = 1000;
+// The client area that the controls need, at 96 dots per inch.
+constexpr int kMinClientWidth = 483, kMinClientHeight = 427;
+constexpr DWORD kWindowStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_CLIPSIBLINGS;
+
+COLORREF colorRef(Rgb c) {
+  return RGB(c.r, c.g, c.b);
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+bool isButtonKind(ControlKind k) {
+  return k == ControlKind::CommandButton || k == ControlKind::OptionButton ||
+         k == ControlKind::CheckBox;
+}
+
+DWORD styleOf(const ControlDescription& d) {
+  DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+  if (d.tabStop) style |= WS_TABSTOP;
+  if (d.groupStart) style |= WS_GROUP;
+  if (!d.initiallyEnabled) style |= WS_DISABLED;
+  switch (d.kind) {
+    case ControlKind::CommandButton:
+      style |= (d.decoration & kDefaultButton) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+      break;
+    case ControlKind::OptionButton:
+      style |= BS_RADIOBUTTON;
+      break;
+    case ControlKind::CheckBox:
+      style |= BS_AUTOCHECKBOX;
+      break;
+    case ControlKind::GroupFrame:
+      style |= BS_GROUPBOX;
+      break;
+    case ControlKind::StaticText:
+      style |= SS_NOTIFY | SS_NOPREFIX | (d.alignment == Alignment::Centered ? SS_CENTER : SS_LEFT);
+      if (d.decoration & kThinBorder) style |= WS_BORDER;
+      break;
+  }
+  return style;
+}
+
+// The icon resource of an image of the description: "zorvane-2.png" is the
+// program's icon number 2.
+int iconIdOf(std::string_view image) {
+  const auto dot = image.find_last_of('.');
+  std::string_view stem = image.substr(0, dot);
+  std::size_t digits = stem.size();
+  while (digits > 0 && std::isdigit(static_cast<unsigned char>(stem[digits - 1]))) --digits;
+  int id = 0;
+  for (char c : stem.substr(digits)) id = id * 10 + (c - '0');
+  return id;
+}
+
+// How much room a caption has in a control of the kind, at 96 dots per inch:
+// the classic controls' borders, or their indicator and the gap after it.
+int captionMargin(ControlKind k) {
+  switch (k) {
+    case ControlKind::CommandButton:
+      return 8;
+    case ControlKind::OptionButton:
+    case ControlKind::CheckBox:
+      return 13 + 4 + 2;
+    case ControlKind::GroupFrame:
+      return 16;
+    case ControlKind::StaticText:
+      return 2;
+  }
+  return 0;
+}
+
+// A caption narrowed to less than this (percent) would not be read easily.
+constexpr int kMinStretch = 75;
+
+SIZE extentOf(HWND control, HFONT font, const std::wstring& caption) {
+  SIZE size{};
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, font);
+  GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return size;
+}
+
+template <typename F>
+F systemFunction(const char* name) {
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  return user32 ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(user32, name)))
+                : nullptr;
+}
+
+}  // namespace
+
+UINT dpiOf(HWND hwnd) {
+  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+  static const auto getDpiForWindow = systemFunction<GetDpiForWindowFn>("GetDpiForWindow");
+  if (getDpiForWindow && hwnd) {
+    if (const UINT dpi = getDpiForWindow(hwnd)) return dpi;
+  }
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
+}
+
+FormWindow::FormWindow(const FormDescription& description, RaiseEvent raise)
+    : description_(description), raise_(std::move(raise)) {}
+
+FormWindow::~FormWindow() {
+  if (hwnd_) DestroyWindow(hwnd_);
+  for (HFONT f : fonts_) DeleteObject(f);
+  for (auto& [colour, brush] : brushes_) DeleteObject(brush);
+  if (background_) DeleteObject(background_);
+  if (bigIcon_) DestroyIcon(bigIcon_);
+  if (smallIcon_) DestroyIcon(smallIcon_);
+}
+
+bool FormWindow::create() {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  const WindowDescription& w = description_.window;
+  background_ = CreateSolidBrush(colorRef(w.background));
+
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = windowProc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
+  wc.hbrBackground = background_;
+  wc.lpszClassName = kClassName;
+  if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+
+  hwnd_ = CreateWindowExW(0, kClassName, wideOfUtf8(w.caption).c_str(), kWindowStyle, w.x, w.y,
+                          w.width, w.height, nullptr, nullptr, instance, this);
+  if (!hwnd_) return false;
+  // The form takes no typing: the input method stays off on it and its controls.
+  ImmAssociateContext(hwnd_, nullptr);
+  DeleteMenu(GetSystemMenu(hwnd_, FALSE), SC_MAXIMIZE, MF_BYCOMMAND);
+
+  if (const int icon = iconIdOf(w.iconResource)) {
+    bigIcon_ =
+        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+    smallIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), 0));
+    if (bigIcon_) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
+    if (smallIcon_) {
+      SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+    }
+  }
+
+  const std::size_t n = description_.controls.size();
+  controls_.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const ControlDescription& d = description_.controls[i];
+    HWND c = CreateWindowExW(
+        0, d.kind == ControlKind::StaticText ? L"STATIC" : L"BUTTON", wideOfUtf8(d.caption).c_str(),
+        styleOf(d), d.x, d.y, d.width, d.height, hwnd_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), instance, nullptr);
+    if (!c) return false;
+    // Earlier controls lie over later ones, so each frame lies behind its buttons.
+    SetWindowPos(c, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ImmAssociateContext(c, nullptr);
+    if (d.kind == ControlKind::OptionButton || d.kind == ControlKind::CheckBox) {
+      SendMessageW(c, BM_SETCHECK, d.initiallyOn ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+    controls_.push_back(c);
+  }
+
+  runs_ = OptionRuns(description_.controls);
+
+  applyDpi(dpiOf(hwnd_), nullptr);
+  return true;
+}
+
+void FormWindow::show(int showCommand) {
+  // The maximised state is not offered; the launcher's other requests stand.
+  if (showCommand == SW_SHOWMAXIMIZED || showCommand == SW_MAXIMIZE) showCommand = SW_SHOWNORMAL;
+  ShowWindow(hwnd_, showCommand);
+  // Focus rectangles show from the start, not only after the first key.
+  SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+  UpdateWindow(hwnd_);
+  if (GetActiveWindow() == hwnd_) SetFocus(hwnd_);
+}
+
+int FormWindow::scaled(int pixels) const {
+  return MulDiv(pixels, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI);
+}
+
+SIZE FormWindow::frameSize(UINT dpi) const {
+  using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+  static const auto adjustForDpi = systemFunction<AdjustForDpiFn>("AdjustWindowRectExForDpi");
+  RECT r{0, 0, 0, 0};
+  if (!adjustForDpi || !adjustForDpi(&r, kWindowStyle, FALSE, 0, dpi)) {
+    AdjustWindowRectEx(&r, kWindowStyle, FALSE, 0);
+  }
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+void FormWindow::applyDpi(UINT dpi, const RECT* suggested) {
+  dpi_ = dpi;
+  // Control rectangles are pixels at 96 dots per inch, scaled to the
+  // monitor's; fonts are sized in points at its DPI.
+  for (HFONT f : fonts_) DeleteObject(f);
+  fonts_.assign(controls_.size(), nullptr);
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    const ControlDescription& d = description_.controls[i];
+    SetWindowPos(controls_[i], nullptr, scaled(d.x), scaled(d.y), scaled(d.width), scaled(d.height),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    fitFont(i, caption(i));
+  }
+
+  // The largest client area: 80 × 24 character cells of the form font.
+  const WindowDescription& w = description_.window;
+  HFONT formFont = createFontOfHeight(w.fontFace, scaled(w.fontPixelHeight));
+  HDC dc = GetDC(hwnd_);
+  HGDIOBJ old = SelectObject(dc, formFont);
+  SIZE dot{};
+  GetTextExtentPoint32W(dc, L".", 1, &dot);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd_, dc);
+  DeleteObject(formFont);
+  largestClient_ = {80 * dot.cx, 24 * (tm.tmHeight + tm.tmExternalLeading)};
+
+  // The outer size is stored; frames differ between systems, so the client
+  // area is what this system's frame leaves of it, never less than the
+  // controls need and never more than the largest size.
+  const SIZE frame = frameSize(dpi_);
+  const int clientWidth = std::min<int>(
+      std::max<int>(scaled(w.width) - frame.cx, scaled(kMinClientWidth)), largestClient_.cx);
+  const int clientHeight = std::min<int>(
+      std::max<int>(scaled(w.height) - frame.cy, scaled(kMinClientHeight)), largestClient_.cy);
+  if (suggested) {
+    SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, clientWidth + frame.cx,
+                 clientHeight + frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    SetWindowPos(hwnd_, nullptr, w.x, w.y, clientWidth + frame.cx, clientHeight + frame.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+LRESULT CALLBACK FormWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+  return self->handle(message, wParam, lParam);
+}
+
+LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (lParam) {
+        if (const auto index = indexOf(reinterpret_cast<HWND>(lParam))) {
+          onCommand(*index, HIWORD(wParam));
+        }
+      }
+      return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      return colorsFor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_ACTIVATE:
+      // Whenever the window becomes active, at start and after every dialog,
+      // the focus is on the window itself.
+      if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) SetFocus(hwnd_);
+      return 0;
+    case WM_CHAR:
+      if (wParam == 3 && onBreak_) onBreak_();  // Ctrl+C on the window itself
+      return 0;
+    case WM_GETMINMAXINFO: {
+      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+      if (largestClient_.cx > 0) {
+        const SIZE frame = frameSize(dpi_);
+        info->ptMaxTrackSize = {largestClient_.cx + frame.cx, largestClient_.cy + frame.cy};
+        info->ptMaxSize = info->ptMaxTrackSize;
+      }
+      return 0;
+    }
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_MAXIMIZE) return 0;
+      break;
+    case WM_DPICHANGED:
+      applyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+      return 0;
+    case WM_CLOSE:
+      // No query: the window closes at once.
+      DestroyWindow(hwnd_);
+      return 0;
+    case WM_DESTROY:
+      closed_ = true;
+      return 0;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+      hwnd_ = nullptr;
+      controls_.assign(controls_.size(), nullptr);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+std::optional<std::size_t> FormWindow::indexOf(HWND control) const {
+  const auto it = std::find(controls_.begin(), controls_.end(), control);
+  if (!control || it == controls_.end()) return std::nullopt;
+  return static_cast<std::size_t>(it - controls_.begin());
+}
+
+void FormWindow::onCommand(std::size_t index, WORD code) {
+  switch (description_.controls[index].kind) {
+    case ControlKind::OptionButton:
+      // A radio button that the Tab key reaches reports a click of its own;
+      // only the user's clicks count. The second press of a double click is a
+      // click too, as on the other buttons.
+      if ((code == BN_CLICKED || code == BN_DOUBLECLICKED) && !movingFocus_) {
+        selectOption(index);
+        raise_(index, EventKind::On);
+      }
+      break;
+    case ControlKind::CommandButton:
+    case ControlKind::CheckBox:
+      if (code == BN_CLICKED) raise_(index, EventKind::On);
+      break;
+    case ControlKind::StaticText:
+      if (code == STN_CLICKED) raise_(index, EventKind::Click);
+      if (code == STN_DBLCLK) raise_(index, EventKind::DblClick);
+      break;
+    case ControlKind::GroupFrame:
+      break;
+  }
+}
+
+HBRUSH FormWindow::brushOf(Rgb colour) {
+  const COLORREF ref = colorRef(colour);
+  for (const auto& [c, brush] : brushes_) {
+    if (c == ref) return brush;
+  }
+  HBRUSH brush = CreateSolidBrush(ref);
+  brushes_.emplace_back(ref, brush);
+  return brush;
+}
+
+LRESULT FormWindow::colorsFor(HDC dc, HWND control) {
+  const auto index = indexOf(control);
+  if (!index)
+    return DefWindowProcW(hwnd_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                          reinterpret_cast<LPARAM>(control));
+  const ControlDescription& d = description_.controls[*index];
+  // Command buttons keep the system's button colours.
+  if (!d.textColor && !d.background) {
+    return DefWindowProcW(hwnd_,
+                          d.kind == ControlKind::CommandButton ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC,
+                          reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+  }
+  const Rgb background = d.background.value_or(description_.window.background);
+  if (d.textColor) SetTextColor(dc, colorRef(*d.textColor));
+  SetBkColor(dc, colorRef(background));
+  SetBkMode(dc, OPAQUE);
+  return reinterpret_cast<LRESULT>(brushOf(background));
+}
+
+void FormWindow::selectOption(std::size_t index) {
+  for (std::size_t i = runs_.startOf(index); i < runs_.endOf(index); ++i) {
+    if (description_.controls[i].kind != ControlKind::OptionButton) continue;
+    SendMessageW(controls_[i], BM_SETCHECK, i == index ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+}
+
+std::optional<std::size_t> FormWindow::find(std::string_view name) const {
+  for (std::size_t i = 0; i < description_.controls.size(); ++i) {
+    if (sameName(description_.controls[i].name, name)) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> FormWindow::selectedOptionInGroupOf(std::size_t index,
+                                                               bool& hasOptions) const {
+  return runs_.selectedIn(
+      index,
+      [this](std::size_t i) {
+        return SendMessageW(controls_[i], BM_GETCHECK, 0, 0) == BST_CHECKED;
+      },
+      hasOptions);
+}
+
+int FormWindow::checkState(std::size_t index) const {
+  const ControlKind k = description_.controls[index].kind;
+  if (k != ControlKind::CheckBox && k != ControlKind::OptionButton) return 0;
+  return SendMessageW(controls_[index], BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
+}
+
+void FormWindow::setCaption(std::size_t index, const std::wstring& caption) {
+  fitFont(index, caption);
+  SetWindowTextW(controls_[index], caption.c_str());
+}
+
+void FormWindow::fitFont(std::size_t index, const std::wstring& caption) {
+  // The form's faces are wider on some systems than the ones it was laid out
+  // with: a caption that does not fit its control is drawn narrower, down to
+  // three quarters; a static text that would need more wraps instead.
+  const ControlDescription& d = description_.controls[index];
+  HFONT font = createFont(d.font, dpi_);
+  const int room = scaled(d.width - captionMargin(d.kind));
+  const SIZE needed = extentOf(controls_[index], font, caption);
+  if (room > 0 && needed.cx > room) {
+    const int stretch = MulDiv(room, 100, needed.cx);
+    if (d.kind != ControlKind::StaticText || stretch >= kMinStretch) {
+      LOGFONTW f{};
+      GetObjectW(font, sizeof f, &f);
+      HDC dc = GetDC(controls_[index]);
+      HGDIOBJ old = SelectObject(dc, font);
+      TEXTMETRICW tm{};
+      GetTextMetricsW(dc, &tm);
+      SelectObject(dc, old);
+      ReleaseDC(controls_[index], dc);
+      // Glyph widths are whole pixels, so the narrowing is not quite in
+      // proportion: a few steps until the caption fits or the limit is reached.
+      const LONG floor = std::max<LONG>(1, MulDiv(tm.tmAveCharWidth, kMinStretch, 100));
+      LONG width = tm.tmAveCharWidth;
+      SIZE now = needed;
+      for (int step = 0; step < 4 && now.cx > room && width > floor; ++step) {
+        width = std::max(floor, std::min<LONG>(width - 1, MulDiv(width, room, now.cx)));
+        f.lfWidth = width;
+        HFONT narrow = CreateFontIndirectW(&f);
+        if (!narrow) break;
+        DeleteObject(font);
+        font = narrow;
+        now = extentOf(controls_[index], font, caption);
+      }
+    }
+  }
+  HFONT old = fonts_[index];
+  fonts_[index] = font;
+  SendMessageW(controls_[index], WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  if (old) DeleteObject(old);
+}
+
+std::wstring FormWindow::caption(std::size_t index) const {
+  std::wstring s(static_cast<std::size_t>(GetWindowTextLengthW(controls_[index])) + 1, L'\0');
+  s.resize(static_cast<std::size_t>(
+      GetWindowTextW(controls_[index], s.data(), static_cast<int>(s.size()))));
+  return s;
+}
+
+void FormWindow::setEnabled(std::size_t index, bool enabled) {
+  // A control that loses its enabled state while it has the focus hands the
+  // focus to the window itself.
+  if (!enabled && GetFocus() == controls_[index]) SetFocus(hwnd_);
+  EnableWindow(controls_[index], enabled);
+}
+
+void FormWindow::moveFocus(bool forward) {
+  // The cycle: the enabled tab stops in table order, then the window itself.
+  const auto at = indexOf(GetFocus());
+  const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(controls_.size());
+  std::ptrdiff_t i = at ? static_cast<std::ptrdiff_t>(*at) : (forward ? -1 : n);
+  HWND target = hwnd_;
+  for (i += forward ? 1 : -1; i >= 0 && i < n; i += forward ? 1 : -1) {
+    const auto k = static_cast<std::size_t>(i);
+    if (description_.controls[k].tabStop && IsWindowEnabled(controls_[k])) {
+      target = controls_[k];
+      break;
+    }
+  }
+  movingFocus_ = true;
+  SetFocus(target);
+  movingFocus_ = false;
+}
+
+bool FormWindow::preTranslate(MSG& m) {
+  if (!hwnd_ || closed_) return false;
+  const bool onWindow = m.hwnd == hwnd_;
+  const auto index = onWindow ? std::nullopt : indexOf(m.hwnd);
+  if (!onWindow && !index) return false;
+  switch (m.message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      if (m.wParam == VK_TAB) {
+        if (m.message == WM_KEYDOWN && !GetCapture()) moveFocus(GetKeyState(VK_SHIFT) >= 0);
+        return true;
+      }
+      // Keys on the window itself become characters (Ctrl+C is the break).
+      if (onWindow) return false;
+      if (isButtonKind(description_.controls[*index].kind) &&
+          (m.wParam == VK_SPACE || m.wParam == VK_RETURN)) {
+        // Shown pressed while the key is down, clicked when it is released;
+        // a held key does not repeat. Enter acts as Space does.
+        if (m.message == WM_KEYDOWN && (m.lParam & (1L << 30))) return true;
+        MSG asSpace = m;
+        asSpace.wParam = VK_SPACE;
+        DispatchMessageW(&asSpace);
+        return true;
+      }
+      return true;  // no other key does anything to a control
+    case WM_CHAR:
+    case WM_DEADCHAR:
+      return !onWindow;
+    default:
+      return false;
+  }
+}
+
+}  // namespace forms::win32

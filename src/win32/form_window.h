@@ -1,0 +1,101 @@
+// The window of a form on Win32, built once from its description, and its
+// controls: real BUTTON and STATIC windows. It turns user actions into raised
+// events and keeps the form's own rules: option groups, drawing order,
+// colours, the keyboard and the focus.
+//
+//   BN_CLICKED (button, option button, check box)  --> _ON
+//   STN_CLICKED / STN_DBLCLK (static text, SS_NOTIFY) --> _CLICK / _DBLCLICK
+//   WM_CHAR Ctrl+C on the window itself --> break request
+//   WM_CLOSE --> the window is destroyed at once; closedByUser()
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/event_queue.h"
+#include "toolkit/form_description.h"
+#include "toolkit/option_runs.h"
+
+namespace forms::win32 {
+
+class FormWindow {
+ public:
+  using RaiseEvent = std::function<void(std::size_t control, EventKind kind)>;
+
+  FormWindow(const FormDescription& description, RaiseEvent raise);
+  ~FormWindow();
+  FormWindow(const FormWindow&) = delete;
+  FormWindow& operator=(const FormWindow&) = delete;
+
+  // Makes the window and its controls, still hidden. False when Windows
+  // refuses one of them.
+  bool create();
+  // Shows the window in `showCommand` (SW_...) and paints it at once, with
+  // the focus on the window itself.
+  void show(int showCommand);
+
+  HWND handle() const { return hwnd_; }
+  std::size_t controlCount() const { return controls_.size(); }
+  HWND control(std::size_t index) const { return controls_[index]; }
+  const ControlDescription& descriptionOf(std::size_t index) const {
+    return description_.controls[index];
+  }
+  // The control of that name, letter case ignored.
+  std::optional<std::size_t> find(std::string_view name) const;
+
+  // As the Qt form: the selected option button of the run that holds `index`.
+  std::optional<std::size_t> selectedOptionInGroupOf(std::size_t index, bool& hasOptions) const;
+  int checkState(std::size_t index) const;
+  void setCaption(std::size_t index, const std::wstring& caption);
+  std::wstring caption(std::size_t index) const;
+  void setEnabled(std::size_t index, bool enabled);
+
+  void setOnBreak(std::function<void()> onBreak) { onBreak_ = std::move(onBreak); }
+  bool closedByUser() const { return closed_; }
+  UINT dpi() const { return dpi_; }
+
+  // The form's keyboard rules, applied to a message before it is dispatched:
+  // true when the message was consumed here.
+  bool preTranslate(MSG& message);
+
+ private:
+  static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+  std::optional<std::size_t> indexOf(HWND control) const;
+  void onCommand(std::size_t index, WORD code);
+  LRESULT colorsFor(HDC dc, HWND control);
+  HBRUSH brushOf(Rgb colour);
+  void selectOption(std::size_t index);
+  void moveFocus(bool forward);
+  void applyDpi(UINT dpi, const RECT* suggested);
+  // Gives the control its font, narrowed where the caption would not fit.
+  void fitFont(std::size_t index, const std::wstring& caption);
+  SIZE frameSize(UINT dpi) const;
+  int scaled(int pixels) const;
+
+  FormDescription description_;
+  RaiseEvent raise_;
+  HWND hwnd_ = nullptr;
+  std::vector<HWND> controls_;
+  std::vector<HFONT> fonts_;
+  std::vector<std::pair<COLORREF, HBRUSH>> brushes_;
+  HBRUSH background_ = nullptr;
+  HICON bigIcon_ = nullptr, smallIcon_ = nullptr;
+  OptionRuns runs_;
+  SIZE largestClient_{};
+  UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+  bool movingFocus_ = false;
+  bool closed_ = false;
+  std::function<void()> onBreak_;
+};
+
+// The DPI of a window (96 where the system cannot tell per window).
+UINT dpiOf(HWND hwnd);
+
+}  // namespace forms::win32

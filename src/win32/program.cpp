@@ -1,0 +1,65 @@
+// runProgram on Windows: build and show the main form, then hand over to the
+// program's start-up code.
+#include "toolkit/program.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "toolkit/run_messages.h"
+#include "win32/form_window.h"
+#include "win32/message_box.h"
+#include "win32/wide_text.h"
+#include "win32/win32_toolkit.h"
+
+namespace forms {
+namespace {
+
+std::string executablePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return "zorvane.exe";
+    if (n < path.size()) {
+      path.resize(n);
+      return win32::utf8OfWide(path);
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+// The manifest asks for per-monitor DPI awareness; a build without it (the
+// tests' programs) asks here.
+void becomeDpiAware() {
+  using SetContextFn = BOOL(WINAPI*)(HANDLE);
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  const auto setContext = user32 ? reinterpret_cast<SetContextFn>(reinterpret_cast<void*>(
+                                       GetProcAddress(user32, "SetProcessDpiAwarenessContext")))
+                                 : nullptr;
+  // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
+  if (setContext) setContext(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)));
+}
+
+int startShowCommand() {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  GetStartupInfoW(&startup);
+  return (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL;
+}
+
+}  // namespace
+
+int runProgram(int, char**, const Program& program) {
+  becomeDpiAware();
+  const std::string name = programNameOf(executablePath());
+  win32::Win32Toolkit toolkit(name);
+  if (!toolkit.openMainForm(program.mainForm, program.procedures(toolkit))) {
+    win32::showMessage(nullptr, win32::wideOfUtf8(name + ".EXE"), L"ウィンドウをオープンできません",
+                       buttons::kOk, icons::kError);
+    return 0;
+  }
+  toolkit.showMainForm(startShowCommand());
+  toolkit.run([&] { program.startUp(toolkit); });
+}
+
+}  // namespace forms

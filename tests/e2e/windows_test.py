@@ -1,0 +1,396 @@
+"""End-to-end: the Windows program (zorvane.exe) under Wine on a private X
+desktop (Xvfb with openbox), driven as a person drives it.
+
+    windows_test.py --program build/windows/src/shell/zorvane.exe \\
+        --faulty build/windows/tests/e2e/zorvane_faulty.exe \\
+        --idle build/windows/tests/e2e/wine_idle.exe \\
+        --recorder build/windows/tests/e2e/url_recorder.exe \\
+        --prefix build/windows/wine-prefix-e2e --locales build/windows/locales GROUP
+
+Groups:
+  Window            the form as it opens (title, size, which controls are
+                    usable; a screenshot kept with --shots), closing it, the
+                    Ctrl+C break, the keyboard (Tab, Shift+Tab, Enter)
+  Faults            the test build with deliberate faults: a run-time error
+                    (1013) and its box; a fault nothing handles, its box
+                    captioned with the form's title, exit status 70
+  Fragments         one fragment of each kind with options, in the Japanese
+                    system locale (code page 932): text with a character the
+                    code page lacks refused at entry, an image, a link with a
+                    Japanese caption; the 64-byte field; the input method of
+                    each prompt's field as ImmGetOpenStatus reports it; every
+                    fragment read back from the X clipboard after zorvane.exe
+                    has ended
+  FragmentsEnglish  the same in an English locale (code page 1252)
+  Links             the web links reach a recording handler registered in the
+                    prefix; without a handler, the error box with error 55
+
+Wine bridges its clipboard to X11 while a windowed program of the prefix
+runs: an idle helper (wine_idle.exe) stays for the whole test, as a Windows
+desktop always has programs running. The locales are made once with
+localedef into a private directory (LOCPATH), so nothing of the system
+changes. The prefix is the test's own; it is made on first use (wineboot).
+
+Exit status 77 when the tools are missing (skipped).
+"""
+
+from __future__ import annotations
+
+import argparse
+import fcntl
+import re
+import shutil
+import subprocess
+import sys
+import unittest
+from pathlib import Path
+from typing import Optional
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import workflow_test as wf  # noqa: E402
+from desktop import Desktop, DesktopError, run_groups, wait_until  # noqa: E402
+
+PROGRAM: Path
+FAULTY: Path
+IDLE: Path
+RECORDER: Path
+PREFIX: Path
+LOCALES: Path
+SHOTS: Optional[Path] = None
+AUTHOR_HOST = "zorvane.example.org"
+DOWNLOAD_HOST = "downloads.example.org"
+
+WINE = "wine"
+TITLE = wf.TITLE
+BOX = "zorvane.EXE"
+# The system's colour dialog (ChooseColor) in Wine's Japanese and English.
+COLOUR_DIALOG = ("色", "Color")
+JAPANESE, ENGLISH = "ja_JP.UTF-8", "en_US.UTF-8"
+BOOT_TIMEOUT = 300.0   # wineboot of a new prefix: tens of seconds, more on a busy machine
+START_TIMEOUT = 60.0   # the first window of a prefix on a new display
+
+
+def ensure_locales() -> None:
+    """The two locales in LOCALES, made once (one test at a time)."""
+    LOCALES.mkdir(parents=True, exist_ok=True)
+    with open(LOCALES / ".lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        for name, source in ((JAPANESE, "ja_JP"), (ENGLISH, "en_US")):
+            if not (LOCALES / name / "LC_CTYPE").exists():
+                subprocess.run(["localedef", "-i", source, "-f", "UTF-8", str(LOCALES / name)],
+                               check=True, capture_output=True, timeout=180)
+
+
+class WineDesktop(Desktop):
+    """A Desktop whose programs run in the test's Wine prefix and locale."""
+
+    def __init__(self, locale: str):
+        super().__init__()
+        self.locale = locale
+
+    def env(self, extra: Optional[dict] = None) -> dict:
+        env = super().env()
+        env.update({"WINEPREFIX": str(PREFIX), "WINEDEBUG": "-all,+debugstr",
+                    "WINEDLLOVERRIDES": "mscoree,mshtml=", "LOCPATH": str(LOCALES),
+                    "LANG": self.locale, "LC_ALL": self.locale})
+        if extra:
+            env.update(extra)
+        return env
+
+    def wine(self, *args: str, timeout: float = 60.0, check: bool = True) -> str:
+        """Runs a Wine tool (reg, winepath, wineserver ...) to its end and
+        returns its output. The output goes through files, not pipes: a tool
+        that starts the prefix's server and services would hand them the
+        pipes, and reading them would wait for those to end."""
+        out, err = self.tmp / "wine-tool.out", self.tmp / "wine-tool.err"
+        with open(out, "wb") as stdout, open(err, "wb") as stderr:
+            try:
+                done = subprocess.run(list(args), stdin=subprocess.DEVNULL, stdout=stdout,
+                                      stderr=stderr, env=self.env(), timeout=timeout)
+            except subprocess.TimeoutExpired:
+                raise DesktopError(f"{' '.join(args)} did not finish within {timeout:g}s") from None
+        if check and done.returncode != 0:
+            raise DesktopError(f"{' '.join(args)} failed ({done.returncode}): "
+                               f"{err.read_text(errors='replace').strip()}")
+        return out.read_text(errors="replace")
+
+
+class WineRun(wf.Run):
+    """One run of zorvane.exe, answered step by step as the Linux runs are."""
+
+    def __init__(self, test: "WineCase", env: Optional[dict] = None,
+                 program: Optional[Path] = None):
+        self.test = test
+        self.desk = test.desk
+        self.prog = self.desk.run([WINE, str(program or PROGRAM)], env=env)
+        self.window = self.desk.wait_window(TITLE, pid=self.prog.pid, timeout=START_TIMEOUT)
+        self.answered: set[int] = set()
+        self._shots = 0
+
+    def colour(self, html: Optional[str] = None) -> None:
+        """Answers the colour chooser: Enter takes the colour it opens with
+        (black), Escape cancels."""
+        window = self.dialog(COLOUR_DIALOG)
+        self.desk.key(window, "Escape" if html is None else "Return")
+
+    def click_at(self, x: int, y: int) -> None:
+        self.desk.click(self.window, x, y)
+
+    def debugger_lines(self) -> list[str]:
+        """What the program told a debugger (OutputDebugString)."""
+        try:
+            text = self.prog.log.read_text(errors="replace")
+        except OSError:
+            return []
+        return [line for line in text.splitlines() if "debugstr" in line]
+
+    def close(self) -> None:
+        """Closes the form with Alt+F4 and waits for the run to end. A key
+        that reaches Wine before it has taken the focus over is lost, so the
+        key is pressed again while the window stays."""
+        def ended() -> bool:
+            if self.prog.poll() is not None:
+                return True
+            try:
+                self.desk.key(self.window, "alt+F4")
+            except DesktopError:
+                pass  # the window went away meanwhile
+            try:
+                self.prog.wait(timeout=5)
+            except DesktopError:
+                return False
+            return True
+        wait_until(ended, 60, "the run to end after Alt+F4", interval=0.1)
+        self.test.assertEqual(self.prog.wait(timeout=5), 0, self.prog.output_tail())
+
+
+class WineCase(unittest.TestCase):
+    LOCALE = JAPANESE
+    # Characters the group types that the keyboard map lacks.
+    CHARACTERS = ""
+
+    def setUp(self):
+        ensure_locales()
+        self.desk = WineDesktop(self.LOCALE)
+        self.desk.start()
+        self.addCleanup(self.desk.close)
+        # Any server of the prefix left from another display ends first.
+        self.desk.wine("wineserver", "-k", check=False)
+        self.desk.wine("wineserver", "-w", check=False)
+        self.addCleanup(self.stop_wine)
+        if not (PREFIX / "system.reg").exists():
+            PREFIX.parent.mkdir(parents=True, exist_ok=True)
+            self.desk.wine("wineboot", "-i", timeout=BOOT_TIMEOUT)
+        wf.bind_characters(self.desk.display, self.CHARACTERS)
+        self.idle = self.desk.run([WINE, str(IDLE)])
+
+    def stop_wine(self) -> None:
+        self.desk.wine("wineserver", "-k", check=False)
+        self.desk.wine("wineserver", "-w", timeout=30, check=False)
+
+    def run_program(self, env: Optional[dict] = None,
+                    program: Optional[Path] = None) -> WineRun:
+        run = WineRun(self, env, program)
+        self.addCleanup(run.prog.kill)
+        return run
+
+    def assertFragment(self, run: WineRun, expected: str) -> None:
+        got = run.finish()
+        self.assertEqual(got, expected, "the clipboard after zorvane.exe has ended")
+
+
+# ------------------------------------------------------------------ groups
+
+class WindowTest(WineCase):
+    def test_form_as_it_opens_and_closing_it(self):
+        self.desk.copy_to_clipboard(b"copied before")
+        run = self.run_program()
+        _, _, width, height = self.desk.window_geometry(run.window)
+        self.assertGreaterEqual((width, height), (483, 427), "the controls' client area")
+        picture = run.wait_shows(wf.AT_START)
+        if SHOTS:
+            SHOTS.mkdir(parents=True, exist_ok=True)
+            shutil.copy(self.desk.tmp / f"form{run._shots}.png", SHOTS / "zorvane-wine.png")
+        del picture
+        run.close()
+        self.assertEqual(self.desk.read_clipboard(), b"copied before",
+                         "closing the window leaves the clipboard alone")
+
+    def test_ctrl_c_breaks_the_run(self):
+        run = self.run_program()
+        self.desk.key(run.window, "ctrl+c")
+        self.desk.key(run.dialog(BOX), "Return")
+        self.assertEqual(run.prog.wait(timeout=30), 0, run.prog.output_tail())
+
+    def test_keyboard_alone(self):
+        run = self.run_program()
+        # The first Tab reaches BUTTON1; Enter clicks it.
+        self.desk.key(run.window, "Tab", "Return")
+        run.answer(wf.TEXT_PROMPT, "key")
+        run.colour(None)
+        # Back on the window itself; Shift+Tab goes to the last tab stop, ＯＫ.
+        run.wait_shows(wf.AFTER_TEXT_OR_LINK)
+        self.desk.key(run.window, "shift+Tab", "Return")
+        self.desk.key(run.dialog(wf.DONE_BOX), "Return")
+        self.assertEqual(run.prog.wait(timeout=30), 0, run.prog.output_tail())
+        self.assertEqual(self.desk.read_clipboard(), wf.font("3", "#000000", "key").encode())
+
+
+class FaultsTest(WineCase):
+    def test_run_time_error(self):
+        run = self.run_program(program=FAULTY)
+        run.click_at(35 + 140, 378 + 7)  # TEXT3 looks up a control that does not exist
+        box = run.dialog(f"{FAULTY.stem}.EXE")
+        told = wait_until(lambda: [line for line in run.debugger_lines() if "run-time" in line],
+                          10, "the run-time error for the debugger")
+        self.assertRegex(told[0], r"run-time error 1013 at faulty_program\.cpp:\d+")
+        self.assertIsNone(run.prog.poll(), "the run waits for the box")
+        self.desk.key(box, "Return")
+        self.assertEqual(run.prog.wait(timeout=30), 0, run.prog.output_tail())
+
+    def test_fault_nothing_handles(self):
+        run = self.run_program(program=FAULTY)
+        run.click("CHECK1")  # throws
+        boxes = wait_until(lambda: [w for w in self.desk.windows(TITLE, pid=run.prog.pid)
+                                    if w != run.window], 20, "the fault box")
+        self.desk.key(boxes[0], "Return")
+        self.assertEqual(run.prog.wait(timeout=30), 70, run.prog.output_tail())
+
+
+class FragmentsTest(WineCase):
+    # Wine gives keys without a Windows key code of their own only a few spare
+    # ones: the group types no more than six such characters.
+    CHARACTERS = "日本語〜～あ"
+
+    def test_text_refuses_what_the_code_page_lacks(self):
+        run = self.run_program()
+        run.click("BUTTON1")
+        # U+301C WAVE DASH has no place in Windows' code page 932 (it holds
+        # U+FF5E there): refused at entry, the rest kept.
+        run.answer(wf.TEXT_PROMPT, '日本語〜～<&">')
+        run.colour("black")
+        run.wait_shows(wf.AFTER_TEXT_OR_LINK)
+        run.click("CHECK1", "CHECK4", "RADIO21", "RADIO24")
+        self.assertFragment(run, "<CENTER><S><B>" + wf.font("3", "#000000", '日本語～<&">') +
+                            "</B></S></CENTER><BR>")
+
+    def test_each_prompt_opens_or_closes_the_input_method(self):
+        # Japanese input for texts and captions, direct entry for addresses,
+        # as ImmGetOpenStatus reports it for each prompt's field.
+        run = self.run_program()
+        run.click("BUTTON4")
+        run.answer(wf.LINK_PROMPT, "x.example/", replace=False)
+        run.answer(wf.CAPTION_PROMPT, "abc")
+        run.colour(None)
+        states = [found.group(1) for line in run.debugger_lines()
+                  if (found := re.search(r"prompt field: input method (open|closed)", line))]
+        self.assertEqual(states, ["closed", "open"])
+        run.finish()
+
+    def test_field_takes_64_bytes(self):
+        run = self.run_program()
+        run.click("BUTTON1")
+        run.answer(wf.TEXT_PROMPT, "abc" + "あ" * 31)   # 65 bytes in the code page
+        run.colour(None)
+        self.assertFragment(run, wf.font("3", "#000000", "abc" + "あ" * 30))
+
+    def test_image_centred_with_a_break(self):
+        address = "http://img.example/cat.png"
+        run = self.run_program()
+        run.click("BUTTON3")
+        run.warning()
+        run.answer(wf.IMAGE_PROMPT, "img.example/cat.png", replace=False)
+        run.wait_shows(wf.AFTER_IMAGE)
+        run.click("RADIO23", "RADIO21", "RADIO24")
+        self.assertFragment(run, f'<CENTER><IMG SRC="{address}"></CENTER><BR>')
+
+    def test_link_with_a_japanese_caption(self):
+        run = self.run_program()
+        run.click("BUTTON4")
+        run.answer(wf.LINK_PROMPT, "a.example/page.html?x=1&y=2", replace=False)
+        run.answer(wf.CAPTION_PROMPT, "日本語")
+        run.colour("black")
+        run.wait_shows(wf.AFTER_TEXT_OR_LINK)
+        run.click("CHECK3")
+        self.assertFragment(run, "<U>" + wf.link("http://a.example/page.html?x=1&y=2",
+                                                 wf.font("3", "#000000", "日本語")) + "</U>")
+
+
+class FragmentsEnglishTest(FragmentsTest):
+    LOCALE = ENGLISH
+
+
+class LinksTest(WineCase):
+    # Wine's classes are the machine's (HKCR is HKLM\Software\Classes there).
+    HANDLER_KEY = r"HKCR\http"
+
+    def forget_handlers(self) -> None:
+        for key in (self.HANDLER_KEY, r"HKCU\Software\Classes\http"):
+            self.desk.wine(WINE, "reg", "delete", key, "/f", check=False)
+
+    def click_text(self, run: WineRun, rect: tuple[int, int, int, int]) -> None:
+        x, y, w, h = rect
+        self.desk.click(run.window, x + w // 2, y + h // 2)
+
+    def test_links_reach_the_registered_handler(self):
+        self.forget_handlers()
+        recorder = self.desk.wine("winepath", "-w", str(RECORDER)).strip()
+        self.desk.wine(WINE, "reg", "add", self.HANDLER_KEY + r"\shell\open\command", "/ve",
+                       "/d", f'"{recorder}" "%1"', "/f")
+        log = self.desk.tmp / "addresses.log"
+        run = self.run_program(env={
+            "ZORVANE_URL_LOG": self.desk.wine("winepath", "-w", str(log)).strip()})
+        expected = []
+        for rect, address in (((385, 14, 70, 21), f"http://{AUTHOR_HOST}/wodrel/help.htm"),
+                              ((21, 14, 350, 21), f"http://{DOWNLOAD_HOST}/"),
+                              ((322, 413, 161, 14), f"http://{AUTHOR_HOST}/wodrel/")):
+            self.click_text(run, rect)
+            expected.append(address)
+            wait_until(lambda: log.exists() and len(log.read_text().splitlines()) == len(expected),
+                       30, f"the handler to be given {address}")
+        self.assertEqual(log.read_text().splitlines(), expected)
+        self.assertIsNone(run.prog.poll(), "the run goes on after a link")
+        run.close()
+
+    def test_without_a_handler_the_run_ends_with_error_55(self):
+        self.forget_handlers()
+        run = self.run_program()
+        self.click_text(run, (385, 14, 70, 21))
+        box = run.dialog(BOX)
+        told = wait_until(lambda: [line for line in run.debugger_lines() if "zorvane.EXE" in line],
+                          10, "the run-time error for the debugger")
+        self.assertRegex(told[0], r"run-time error 55 at web_links\.cpp:\d+")
+        self.desk.key(box, "Return")
+        self.assertEqual(run.prog.wait(timeout=30), 0, run.prog.output_tail())
+
+
+GROUPS = {"Window": WindowTest, "Faults": FaultsTest, "Fragments": FragmentsTest,
+          "FragmentsEnglish": FragmentsEnglishTest, "Links": LinksTest}
+
+
+def main() -> int:
+    global PROGRAM, FAULTY, IDLE, RECORDER, PREFIX, LOCALES, SHOTS, AUTHOR_HOST, DOWNLOAD_HOST
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    for name in ("program", "faulty", "idle", "recorder", "prefix", "locales"):
+        parser.add_argument(f"--{name}", required=True, type=Path)
+    parser.add_argument("--shots", type=Path, help="where to keep the screenshot of the form")
+    parser.add_argument("--author-host", default=AUTHOR_HOST)
+    parser.add_argument("--download-host", default=DOWNLOAD_HOST)
+    parser.add_argument("groups", nargs="*", metavar="GROUP", help=", ".join(GROUPS))
+    args = parser.parse_args()
+    unknown = [g for g in args.groups if g not in GROUPS]
+    if unknown:
+        parser.error(f"unknown group {unknown[0]}; choose from {', '.join(GROUPS)}")
+    PROGRAM, FAULTY = args.program.resolve(), args.faulty.resolve()
+    IDLE, RECORDER = args.idle.resolve(), args.recorder.resolve()
+    PREFIX, LOCALES = args.prefix.resolve(), args.locales.resolve()
+    SHOTS = args.shots.resolve() if args.shots else None
+    AUTHOR_HOST, DOWNLOAD_HOST = args.author_host, args.download_host
+    missing = [t for t in ("wine", "wineserver", "winepath", "localedef", "Xvfb", "openbox",
+                           "xdotool", "xclip", "xwininfo", "import", "convert", "identify")
+               if shutil.which(t) is None]
+    return run_groups(GROUPS, args.groups, missing)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
