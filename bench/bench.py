@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Start-up, memory, idle and clipboard benchmark of zorvane against plain Qt 6.
 
     bench/run.sh [--runs N] [--idle-runs N] [--workflow-runs N] [--cold-runs N] ...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The watchers' command line (watch.cpp, wayland_watch.cpp): the same
 // options on both platforms; --wait-wm is X11's alone.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What both watchers (X11: watch.cpp, Wayland: wayland_watch.cpp) do with
 // processes: clocks, /proc, starting the program, reporting, failing.
 #pragma once

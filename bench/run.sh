@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Start-up, memory, idle and clipboard benchmark of zorvane against plain Qt 6.
 #
 #   bench/run.sh [--runs N] [--desktop-runs N] [--cold-runs N] [--drop-caches]

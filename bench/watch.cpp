@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zorvane-bench-watch: starts one program and times it from X events.
 //
 //   zorvane-bench-watch [options] -- PROGRAM [ARGUMENT...]

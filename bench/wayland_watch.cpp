@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zorvane-bench-wayland-watch: starts one program as a Wayland client and
 // times it from the protocol itself.
 //

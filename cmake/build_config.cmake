@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The build settings every target may read, in one configured header:
 # #include "build_config.h" after linking zorvane_build_config.
 include(${CMAKE_CURRENT_LIST_DIR}/web_links.cmake)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # `format` rewrites the tree in the style of .clang-format; `format-check`
 # (and the test of the same name, run by every test run) fails on a file that
 # is not formatted.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-building the Windows program on Debian with MinGW-w64
 # (g++-mingw-w64-x86-64). The posix-threads flavour of the compiler gives
 # std::thread and std::mutex; -static links libgcc, libstdc++ and winpthreads

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What makes zorvane a desktop program: its menu entry, its icons and its
 # AppStream description, its manual page, the copyright and changelog, their
 # install rules, and the Debian package.

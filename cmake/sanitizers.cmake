@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sanitizer and fuzzing builds (the asan and fuzz presets).
 #
 # ZORVANE_SANITIZE: address and undefined-behaviour sanitizers on everything

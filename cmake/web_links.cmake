@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The hosts of the three web pages the main form links to, as build settings.
 # Checked here; written into the build settings header (build_config.cmake).
 #

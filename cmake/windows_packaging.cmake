@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows packages, made on Linux by CPack from the Windows build:
 #
 #   cpack --config build/windows/CPackConfig.cmake -B build/windows

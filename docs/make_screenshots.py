@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Takes the README's pictures of the three modes on a private X desktop
 (Xvfb with openbox, as the end-to-end tests use): for each mode the form once
 its prompts and the colour chooser are answered and a few options are set,

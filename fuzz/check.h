@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a fuzz target does when a property does not hold: says which and
 // where, and aborts, which libFuzzer reports as a crash with the input saved.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fragment over arbitrary settings and check states: whatever the
 // fields hold, the fragment is the content wrapped in exactly the wrappers
 // the settings call for, in their order (from outside in: the line break

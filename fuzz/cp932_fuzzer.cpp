@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion between the Japanese code page and UTF-8, on arbitrary bytes
 // read both ways:
 // - as CP932: what converts to UTF-8 comes back character for character

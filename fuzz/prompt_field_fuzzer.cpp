@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The prompt's field over arbitrary edits: insertions, replacements and
 // deletions of arbitrary UTF-8 (invalid bytes included) and UTF-16 (lone
 // surrogates included) at arbitrary places, each passed through fitEdit as

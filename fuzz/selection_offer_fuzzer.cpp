@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keeper's answers over arbitrary requests: any text it may be handed
 // (malformed UTF-8 included), requests for any target at any time, INCR
 // transfers in pieces of any size, and any hand-over header. Every text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The byte operations on texts at arbitrary counts and positions: first,
 // last and middle bytes, joining, the decimal value, the hexadecimal text and
 // the one-byte text of a code.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets up a Debian 12 machine for Zorvane, builds it with the presets of
 # CMakePresets.json (build/<preset>), then starts it, tests it or packages it.
 # Safe to run again: packages already there are not touched. Each subcommand

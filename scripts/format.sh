@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Formats every C++ file of the project with clang-format (.clang-format), or
 # with --check lists the files that are not formatted and fails.
 #   scripts/format.sh [--check]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the whole test suite again and again on a crowded machine, to show
 # that it stays green there:
 #

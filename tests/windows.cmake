@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The tests of the Windows build (cross-built with MinGW-w64): GoogleTest
 # built from Debian's sources with the same compiler, and every test program
 # run under Wine, in a prefix of the build's own, through the cross-compiling

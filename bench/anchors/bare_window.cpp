@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor: the smallest Qt 6 Widgets program with a window of the form's
 // outer size. Nothing in it but what every Qt window pays.
 #include <QApplication>

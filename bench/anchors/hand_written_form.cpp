@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main form written by hand in plain Qt 6 Widgets: the same 44 controls
 // with the same captions, faces, pixel sizes, colours, rectangles, option
 // groups, window title, icon, cursors and largest size, created directly in

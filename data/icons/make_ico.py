@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Turns one of the program's 32 x 32, 16-colour PNG icon images into a
 Windows .ico holding the same picture as a 16-colour icon (4-bit colour
 bitmap and a 1-bit transparency mask), the format every Windows reads.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the program's icons: a white beckoning cat with red inner ears, a
 green collar with a bell and a gold coin.
 

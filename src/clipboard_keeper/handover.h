@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the program hands its clipboard text to zorvane-clipboard-keeper.
 //
 //   program                                   keeper (fd 3 in, fd 4 out)

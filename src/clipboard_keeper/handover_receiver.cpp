@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "clipboard_keeper/handover_receiver.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keeper's side of the hand-over (handover.h), the same for every
 // display server: leave the process the program started, read the text, say
 // that the selection is ours.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zorvane-clipboard-keeper: holds the program's clipboard text on X11 after
 // the program has ended, until another program takes the clipboard.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "clipboard_keeper/selection_offer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the keeper answers when a program asks for the clipboard text, kept
 // apart from the X connection so that it can be tested on its own.
 //

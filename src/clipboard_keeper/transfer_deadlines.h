@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How long a keeper waits for a requestor that stops taking the text, and so
 // how long it may block waiting for events: the same on X11 and Wayland.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "linux/clipboard.h"
 #include "build_config.h"
 #include "linux/logging.h"

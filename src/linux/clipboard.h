@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's clipboard: plain UTF-8 text that stays pasteable after the
 // program has ended, until another program copies something.
 //

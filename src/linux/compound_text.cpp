@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "linux/compound_text.h"
 
 #include <iconv.h>

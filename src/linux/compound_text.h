@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window titles as X11's text properties carry them (WM_NAME), whatever the
 // locale: STRING when every character is Latin-1, otherwise COMPOUND_TEXT.
 //

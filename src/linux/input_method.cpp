@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "linux/input_method.h"
 
 #include <QDBusConnection>

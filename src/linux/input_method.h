@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Japanese input method of the prompts: the SetImeMode operation.
 //
 //   setMode(open|closed) --remembered--> next prompt's field

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop services' log: what they pass over silently (a keeper not found
 // or refusing, an input method refusing, a handler's refusal), told only when
 // asked for, e.g. QT_LOGGING_RULES="zorvane.*=true" zorvane

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "linux/program_path.h"
 
 #include <unistd.h>

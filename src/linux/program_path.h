@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the running program's executable is, as the kernel tells it
 // (/proc/self/exe), for finding the files installed beside it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "linux/resident_memory.h"
 
 #include <malloc.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a process that only waits can give back of its resident memory.
 #pragma once
 

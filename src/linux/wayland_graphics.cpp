@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "linux/wayland_graphics.h"
 
 #include <wayland-client.h>

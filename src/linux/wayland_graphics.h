@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeps Qt's Wayland plugin to shared-memory buffers.
 //
 // Qt 6.4's Wayland plugin initialises its EGL client-buffer integration

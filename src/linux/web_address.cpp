@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OpenDocument on a freedesktop desktop, through GIO.
 //
 // The GIO headers give the types; the library itself is opened with dlopen on

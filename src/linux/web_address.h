@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OpenDocument: hands a web address (or a local document) to the program the
 // desktop associates with it, the way the desktop itself opens one.
 //

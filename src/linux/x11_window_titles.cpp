@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "linux/x11_window_titles.h"
 
 #include <xcb/xcb.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window titles that X11 tools can read in every locale.
 //
 // Qt's X11 platform writes a window's title twice: as UTF-8 in _NET_WM_NAME,

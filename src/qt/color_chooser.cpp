@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/color_chooser.h"
 
 #include <QApplication>

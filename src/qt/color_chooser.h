@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour chooser of the PickColor operation: Qt's own colour dialog, in
 // Japanese (never the desktop's, which has no custom-colour slots to start
 // white).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/controls.h"
 
 #include <QEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two kinds of control that Qt has no ready widget for.
 #pragma once
 

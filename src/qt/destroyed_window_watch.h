@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Notices when another X client destroys one of our windows (for example
 // `xdotool windowclose`, or a window manager's "kill"). Qt itself does not:
 // the widget lives on with no window behind it, and nothing on the screen is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/fonts.h"
 
 #include <QFontDatabase>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The faces a form description names, and how its point sizes become pixels.
 //
 // Descriptions keep the face names of the desktop they were drawn for; the

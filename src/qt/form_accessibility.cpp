@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/form_accessibility.h"
 
 #include <QAbstractButton>

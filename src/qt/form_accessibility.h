@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a form's window and its controls appear to assistive technology (a
 // screen reader, a switch device: AT-SPI on Linux).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The look of a form's controls: a classic desktop form's small marks and
 // tight margins, over Qt's Fusion style, and captions fitted to their
 // rectangles.

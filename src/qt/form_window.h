@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window of a form, built once from its description, and the controls on
 // it. It turns user actions into raised events and keeps the form's own rules:
 // option groups, drawing order, the keyboard and the focus. It is placed where

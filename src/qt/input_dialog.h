@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one-line prompt of the InputText operation.
 //
 //   title, prompt, default (Texts) --> dialog: label, field, hint, OK/ｷｬﾝｾﾙ

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message boxes: the ShowMessage operation, and the boxes in which the
 // toolkit reports a run-time error, a break or a failed start.
 //

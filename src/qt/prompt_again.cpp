@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/prompt_again.h"
 
 #include "text/cp932.h"

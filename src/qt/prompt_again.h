@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A prompt asked again. The mode commands open the same prompt once more, at
 // once and with the same title, prompt and default, when they refuse its
 // answer; nothing else in a procedure does. The toolkit notices that and

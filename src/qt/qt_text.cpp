@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/qt_text.h"
 
 #include "text/cp932.h"

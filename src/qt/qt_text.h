@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts at the edge of Qt: the one place where the program's UTF-8 literals
 // and its code-page Texts become QStrings and back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The forms toolkit on Qt 6 Widgets: one main form, its pending events, the
 // dialogs and the desktop's services, and the four ways a run ends.
 #pragma once

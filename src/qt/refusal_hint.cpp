@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/refusal_hint.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the prompt's hint line shows: the last refusal of the field (a
 // character left out, the field full), kept until the person has had time to
 // read it.

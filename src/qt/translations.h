@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt's own texts in Japanese: the captions and labels that Qt's dialogs and
 // widgets bring along (the colour chooser's, a field's context menu), from
 // Qt's translations as installed with it.

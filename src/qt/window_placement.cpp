@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/window_placement.h"
 
 #include <algorithm>

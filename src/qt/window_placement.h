@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a form's window goes on the screen: at the place its description
 // gives, unless that would put part of it outside the screen's available
 // area (the screen less its panels). Then it moves just enough to lie within,

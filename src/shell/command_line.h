@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program takes no options. It answers the two questions every desktop
 // program on Linux answers, --help and --version, on standard output, and
 // ignores any other argument.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/event_procedures.h"
 
 #include <array>

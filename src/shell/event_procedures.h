@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's 13 event procedures, bound by name for the toolkit.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application shell: the main form's description, the table of event
 // procedures, the start-up code and the web links.
 //

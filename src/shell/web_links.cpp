@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/web_links.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three static texts of the main form that act as web links. Each click
 // hands one fixed address to the desktop's handler and returns; nothing of the
 // form or of TAG_SETTINGS is touched.

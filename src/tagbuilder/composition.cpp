@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tagbuilder/composition.h"
 
 #include "text/cp932.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The OK command: the settings and the style check boxes become one HTML
 // fragment, which goes to the clipboard; then the run ends.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mode commands: the three buttons that choose the kind of fragment.
 //
 //   BUTTON1 (text) / BUTTON3 (image) / BUTTON4 (link)

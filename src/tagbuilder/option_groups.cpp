@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tagbuilder/option_groups.h"
 
 #include <array>

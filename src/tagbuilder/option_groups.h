@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The option groups: one event procedure per group of option buttons. Each
 // asks the form which button of its group is selected and stores that
 // button's value in one field of TAG_SETTINGS.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tag builder: the state of the one HTML fragment a run builds, and the
 // event procedures that fill it in and compose it.
 //

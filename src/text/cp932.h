@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion between Texts (CP932) and UTF-8, used only at the edges: widget
 // captions and fields, the clipboard, the desktop's web-address handler.
 //

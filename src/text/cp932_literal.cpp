@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts from the UTF-8 literals of our own sources, through the platform's
 // conversion (cp932.cpp or cp932_win32.cpp).
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion of cp932.h on Windows: the system's own tables for code
 // page 932 (MultiByteToWideChar, WideCharToMultiByte), never its best fit and
 // never its default character.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts: byte strings in the Japanese code page (CP932).
 //
 // Every caption, prompt, entered answer and fragment the program handles is a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "toolkit/enclosing_frames.h"
 
 namespace forms {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which group frame each control of a form lies inside, as the user sees it:
 // a frame is a control of its own, drawn behind the buttons within its
 // outline, and assistive technology presents those buttons as the frame's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "toolkit/event_queue.h"
 
 #include "toolkit/names.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Events: how a user action on a control reaches an event procedure.
 //
 // A raised event is queued only if a procedure serves it: first the control's

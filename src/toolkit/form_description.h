@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A form, described as data: the window and each of its controls, in
 // creation order. The toolkit builds the window from it (form_window.h) in the
 // order uic-generated code uses: each control with its parent, name, caption,

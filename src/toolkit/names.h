@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Control names: the one rule for how FindControl and the event bindings
 // compare and check them, shared by every toolkit and the tests' scripted one.
 //

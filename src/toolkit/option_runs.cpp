@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "toolkit/option_runs.h"
 
 namespace forms {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Option groups: a form's controls in creation order fall into runs, each
 // from a control marked as group start up to the next one so marked. The
 // option buttons of a run exclude one another; SelectedOption looks at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A run of a program built on the toolkit: connect to the desktop, build and
 // show the main form, then hand over to the program's start-up code.
 //

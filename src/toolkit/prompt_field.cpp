@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "toolkit/prompt_field.h"
 
 #include <algorithm>

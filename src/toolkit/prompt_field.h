@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the prompt's field lets in, for toolkits that check each change of the
 // field themselves (the Win32 one; the Qt one has the same rule on QString in
 // qt/input_dialog.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "toolkit/prompt_rules.h"
 
 #include <string>

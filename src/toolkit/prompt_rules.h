@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The prompt's limits, shared by every toolkit and the tests' scripted one:
 // its field, title, prompt and default each hold at most 64 bytes of text in
 // the Japanese code page, and its field takes no control character.

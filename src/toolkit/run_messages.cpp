@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "toolkit/run_messages.h"
 
 namespace forms {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of the boxes a toolkit shows of its own, the same on every
 // platform, in UTF-8: the run-time error, the break, and the program's name
 // that captions them (followed by ".EXE").

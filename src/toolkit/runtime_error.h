@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Run-time errors: how a failing toolkit operation stops the procedure that
 // called it. The toolkit that delivers events catches it, shows the warning
 // box with the number and the caller's position, and ends the run.

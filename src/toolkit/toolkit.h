@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The forms toolkit: the operations through which the program's event
 // procedures reach the window, the dialogs and the desktop's services.
 //

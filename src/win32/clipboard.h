@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows clipboard for ClipboardClear and ClipboardSetText.
 //
 // The fragment is placed in three formats:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "win32/color_chooser.h"
 
 #include <commdlg.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PickColor's chooser: the system's colour dialog (ChooseColorW). It opens on
 // black; its 16 custom colours start white at the first use and are kept for
 // the rest of the run, whatever the user puts there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The faces the form names, on Windows.
 //
 // Japanese Windows has "ＭＳ Ｐゴシック", "ＭＳ Ｐ明朝" and "Fixedsys"; on other

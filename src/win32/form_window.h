@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window of a form on Win32, built once from its description, and its
 // controls: real BUTTON and STATIC windows. It turns user actions into raised
 // events and keeps the form's own rules: option groups, drawing order,

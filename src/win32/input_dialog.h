@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // InputText's prompt: a modal dialog with the title, the prompt, a one-line
 // field holding the default (selected), a hint line, "OK" and "ｷｬﾝｾﾙ".
 //

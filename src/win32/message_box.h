@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ShowMessage's box: MessageBoxW with the toolkit's button and icon codes.
 //
 //   buttons 0 OK, 1 OK/Cancel, 2 Abort/Retry/Ignore, 3 Yes/No/Cancel,

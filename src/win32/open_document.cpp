@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "win32/open_document.h"
 
 #include <shellapi.h>

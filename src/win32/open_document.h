@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OpenDocument on Windows: ShellExecuteExW, with no owner window and the
 // system's own error dialogs suppressed; the call returns once the hand-over
 // has finished (SEE_MASK_NOASYNC), or, with wait 1, once the started program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // runProgram on Windows: build and show the main form, then hand over to the
 // program's start-up code.
 #include "toolkit/program.h"

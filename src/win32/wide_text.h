@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts and the wide-character API: every string handed to Windows is UTF-16,
 // converted at this edge, so the program behaves the same whatever the
 // system's own code page is.

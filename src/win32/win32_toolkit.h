@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The forms toolkit on Win32 (user32, gdi32, comdlg32, imm32, shell32): one
 // main form, its pending events, the dialogs and the system's services, and
 // the four ways a run ends. It shares the event table and the pending queue

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the clipboard keeper answers for each target, the pieces of a large
 // value, and the header of the text it is handed.
 #include "clipboard_keeper/selection_offer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the Wayland keeper offers for each MIME type.
 #include "clipboard_keeper/wayland/text_offer.h"
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """End-to-end: the program as a screen reader or a switch device sees and
 operates it, through the real accessibility stack.
 

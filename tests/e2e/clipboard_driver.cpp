@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test driver for the clipboard tests (not part of the product): puts a text
 // on the clipboard through desktop::Clipboard exactly as the end of a run does,
 // so that the tests can check what is left on the clipboard afterwards.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """End-to-end tests of the clipboard that outlives the program.
 
     clipboard_test.py --driver PATH --keeper PATH --probe PATH [--keeper-reldir DIR]

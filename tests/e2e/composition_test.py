@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """End-to-end: the fragment of each worked example, on the real clipboard,
 after the program has ended.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A private X desktop for end-to-end tests (Python 3 standard library only).
 
     from desktop import Desktop

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """End-to-end: the program in odd environments, on private X servers.
 
     environment_test.py --program build/dev/src/shell/zorvane [GROUP...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program with deliberate faults, for the end-to-end tests of the
 // failure reports: a click on TEXT3 looks up a control that does not exist (a
 // run-time error), and a click on CHECK1 throws an exception that nothing

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """End-to-end: Japanese typed through a real input method (fcitx5 with mozc).
 
     input_method_test.py --program build/dev/src/shell/zorvane GROUP

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test tool (not part of the product): asks the CLIPBOARD's owner for
 // targets the way X clients do, including the requests that xclip cannot
 // make, and prints what came back, one line per request:

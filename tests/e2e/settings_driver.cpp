@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test driver (not part of the product): the real program with TAG_SETTINGS
 // filled in from a file, as if a mode command had run, and "ＯＫ" enabled.
 //

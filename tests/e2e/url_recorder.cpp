@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stand-in web browser for the tests under Wine, registered as the handler
 // of http addresses in the test's prefix: it appends the address it is given
 // (its one argument), as UTF-8, with a line break, to the file that

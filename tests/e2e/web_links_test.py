@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """End-to-end: the three web links of the main form on a private X desktop.
 
     web_links_test.py --program build/dev/src/shell/zorvane [Handler|NoHandler]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """End-to-end: the main window on a private X desktop (Xvfb with openbox).
 
     window_test.py --program build/dev/src/shell/zorvane --faulty build/dev/tests/e2e/zorvane_faulty GROUP

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # End-to-end tests of the Windows program under Wine on Xvfb with openbox
 # (windows_test.py, on desktop.py and the Linux runs' steps), in a Wine prefix
 # of their own: the unit tests' prefix runs without a display.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """End-to-end: the Windows program (zorvane.exe) under Wine on a private X
 desktop (Xvfb with openbox), driven as a person drives it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An idle Windows program for the tests under Wine: a hidden window that does
 // nothing until the program is ended. While a windowed program of a Wine
 // prefix runs, Wine's desktop process stays and serves the Windows clipboard

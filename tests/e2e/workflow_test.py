@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """End-to-end: whole runs of the program, driven as a person drives it.
 
     workflow_test.py --program build/dev/src/shell/zorvane GROUP

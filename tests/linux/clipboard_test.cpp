@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clipboard's hand-over to its keeper process, tried with stand-in
 // keepers (shell scripts that record what they were given), where the keeper
 // is looked for, and the plain QClipboard path of the offscreen platform.

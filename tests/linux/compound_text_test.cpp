@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window titles as WM_NAME carries them, in every locale.
 #include "linux/compound_text.h"
 

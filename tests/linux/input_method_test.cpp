@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input-method switch, against a framework that stands in for fcitx5's
 // controller on a session bus of the test's own.
 #include "linux/input_method.h"

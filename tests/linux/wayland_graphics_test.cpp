@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which QT_QPA_PLATFORM settings leave the buffer choice to the program.
 #include "linux/wayland_graphics.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OpenDocument through the real desktop lookup (GIO), with a handler for http
 // registered in throwaway XDG directories. Each test runs in a process of its
 // own (ctest runs every case separately), and sets up its directories before

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OpenDocument's own rules, with the hand-over to the desktop replaced by a
 // recording launcher: argument checks, the cut at the first NUL byte, the
 // conversion of the address, the working directory, waiting, and the numbers

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from a build tree and inspects it: its control
 # data (name, version, architecture, dependencies computed from the programs
 # plus the Japanese fonts and texts), its files, stripped programs, the

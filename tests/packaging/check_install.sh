@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a throwaway prefix and checks what lands there:
 # exactly the expected files, the menu entry and AppStream data valid in place,
 # icon image 1 at 32 pixels and the larger renderings at their sizes.

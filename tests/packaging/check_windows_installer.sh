@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows packages: the portable archive holds the program, and the
 # installer, run silently (/S) under Wine as an ordinary user would, installs
 # the program per-user with its Start-menu entry and uninstall entry; its

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What scripts/dev.sh tells a newcomer before it builds anything, on machines
 # it cannot set up: no sudo, sudo that refuses, a build directory left by
 # root, no apt at all. Each case runs a copy of the script as an ordinary user

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs a built zorvane .deb into a fresh, throwaway Debian 12 system (a
 # debootstrap chroot) with apt, as the README says, and checks that it
 # installs with its dependencies and no more, that the program finds all its

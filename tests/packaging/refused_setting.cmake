@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Configures the project with one build setting and expects the configuration
 # to be refused with a message matching EXPECT.
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The installer and the portable archive (cmake/windows_packaging.cmake),
 # made and run under Wine.
 add_test(NAME windows_installer

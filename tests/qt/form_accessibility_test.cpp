@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What assistive technology sees of a form and what its actions do: the tree
 // in the form's order with frames as groupings, the roles and states, and one
 // event for each operation of a control, however it is operated.

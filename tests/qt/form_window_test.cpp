@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window built from a description: option groups, events, keyboard, focus.
 #include "qt/form_window.h"
 

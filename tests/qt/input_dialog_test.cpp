@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/input_dialog.h"
 
 #include <gtest/gtest.h>

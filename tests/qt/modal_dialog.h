@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives the modal dialog that the code under test opens and waits in: the
 // steps run once the dialog is shown and active. A dialog that the steps
 // leave open fails the test and is closed, so that no test can hang in it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GoogleTest's main for tests that need a QApplication (offscreen platform).
 #include <gtest/gtest.h>
 

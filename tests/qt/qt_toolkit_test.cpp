@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt toolkit's operations on a real (offscreen) form: look-ups and their
 // errors, the pending queue and delivery, and the texts of its own boxes.
 #include "qt/qt_toolkit.h"

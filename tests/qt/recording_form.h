@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test form shown and active, with every event it raises recorded, and
 // whether the control showed checked when it raised it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How long the prompt's hint line keeps a refusal, with the times given.
 #include "qt/refusal_hint.h"
 

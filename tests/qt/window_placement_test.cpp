@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a form's window goes: its described place where the window fits on
 // the screen, else moved (and, larger than the screen, made smaller) just
 // enough to lie within the available area.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main form as built: every control against the form's table.
 #include "shell/main_form.h"
 

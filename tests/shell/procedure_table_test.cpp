@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The procedure table and MAINFORM's description must name the same events:
 // a procedure no control names, or a control event spelled differently from
 // its procedure, would silently leave a button without effect.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three web links: each click makes exactly one OpenDocument call with its
 // fixed address and touches nothing else.
 #include "build_config.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A forms::Toolkit for tests: no window, answers from scripts, and a record of
 // every call.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a Windows program of the build under Wine, in the build's own prefix:
 # the cross-compiling emulator of the Windows build (its tests, and the test
 # discovery of GoogleTest).

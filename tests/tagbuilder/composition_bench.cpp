@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The composition's cost for a typical fragment: a 64-byte text with every
 // wrapper, and a link.
 #include <benchmark/benchmark.h>

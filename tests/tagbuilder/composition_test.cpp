@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tagbuilder/composition.h"
 
 #include <gtest/gtest.h>

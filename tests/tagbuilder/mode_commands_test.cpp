@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tagbuilder/mode_commands.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fails when one of the given executables needs a Qt library: the test
 # programs of the text, toolkit, tag builder and shell layers link those
 # layers and nothing of a platform toolkit, so any Qt there came through them.

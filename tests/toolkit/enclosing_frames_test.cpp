@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which frame each control lies inside: the smallest that holds all of it.
 #include "toolkit/enclosing_frames.h"
 

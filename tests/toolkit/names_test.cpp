@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules every toolkit shares for control names and the prompt's texts.
 #include "toolkit/names.h"
 

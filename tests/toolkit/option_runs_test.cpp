@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Option groups as runs of the control order.
 #include "toolkit/option_runs.h"
 

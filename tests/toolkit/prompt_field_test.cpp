@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the prompt's field lets in when a toolkit checks each change itself.
 #include "toolkit/prompt_field.h"
 

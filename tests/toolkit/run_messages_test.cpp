@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of the toolkits' own boxes, and the program's name in their captions.
 #include "toolkit/run_messages.h"
 

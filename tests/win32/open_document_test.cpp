@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OpenDocument's refusals and the numbers they take.
 #include "win32/open_document.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts at the edge of the wide-character API.
 #include "win32/wide_text.h"
 

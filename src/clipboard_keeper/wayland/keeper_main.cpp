@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zorvane-clipboard-keeper-wayland: holds the program's clipboard text on a
 // Wayland compositor that offers data control (zwlr_data_control_manager_v1:
 // sway and the other wlroots desktops, KDE Plasma) after the program has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "clipboard_keeper/wayland/text_offer.h"
 
 #include <utility>

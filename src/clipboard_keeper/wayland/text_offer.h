@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the Wayland keeper offers: the clipboard text under the MIME types
 // that Wayland clients (and, through the compositor, X clients) ask for, kept
 // apart from the connection so that it can be tested on its own.
