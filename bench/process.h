@@ -57,12 +57,8 @@ inline void endChildren() {
   std::_Exit(1);
 }
 
-inline void report(const char* key, double value) {
-  std::printf("%s=%.3f\n", key, value);
-}
-inline void report(const char* key, long value) {
-  std::printf("%s=%ld\n", key, value);
-}
+inline void report(const char* key, double value) { std::printf("%s=%.3f\n", key, value); }
+inline void report(const char* key, long value) { std::printf("%s=%ld\n", key, value); }
 inline void report(const char* key, const std::string& value) {
   std::printf("%s=%s\n", key, value.c_str());
 }
@@ -166,9 +162,7 @@ inline void writeMappedFiles(pid_t pid, const std::string& out) {
   for (const auto& f : files) o << f << '\n';
 }
 
-inline int pidfdOpen(pid_t pid) {
-  return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-}
+inline int pidfdOpen(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 
 inline pid_t spawn(const std::vector<std::string>& args, int stdoutFd) {
   std::vector<char*> argv;

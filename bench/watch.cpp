@@ -56,9 +56,6 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
-#include "options.h"
-#include "process.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -72,6 +69,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "options.h"
+#include "process.h"
 
 namespace {
 
@@ -181,11 +181,8 @@ class Watcher {
         break;
       }
       case XCB_FOCUS_IN:
-      case XCB_FOCUS_OUT:
-        refreshFocus();
-        break;
-      default:
-        break;
+      case XCB_FOCUS_OUT: refreshFocus(); break;
+      default: break;
     }
   }
 

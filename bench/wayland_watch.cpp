@@ -60,8 +60,18 @@ using namespace bench;
 // What the proxy reads of the protocol.
 
 enum class Kind {
-  kDisplay, kRegistry, kCompositor, kSurface, kWmBase, kXdgSurface, kToplevel,
-  kShm, kPool, kBuffer, kSeat, kKeyboard
+  kDisplay,
+  kRegistry,
+  kCompositor,
+  kSurface,
+  kWmBase,
+  kXdgSurface,
+  kToplevel,
+  kShm,
+  kPool,
+  kBuffer,
+  kSeat,
+  kKeyboard
 };
 
 struct Surface {
@@ -93,7 +103,8 @@ struct BufferSize {
 // One client's connection: the two sockets and what has been read of it.
 class Connection {
  public:
-  Connection(int client, int server, bool traced) : client_(client), server_(server), traced_(traced) {
+  Connection(int client, int server, bool traced)
+      : client_(client), server_(server), traced_(traced) {
     objects_[1] = Kind::kDisplay;
   }
   ~Connection() { close(); }
@@ -197,8 +208,10 @@ void Connection::commit(std::uint32_t surfaceId) {
         const int k = d[4] ? 1 : std::max(1, s.scale);
         const long long x0 = std::max<long long>(0, static_cast<long long>(d[0]) * k);
         const long long y0 = std::max<long long>(0, static_cast<long long>(d[1]) * k);
-        const long long x1 = std::min<long long>(t->width, (static_cast<long long>(d[0]) + d[2]) * k);
-        const long long y1 = std::min<long long>(t->height, (static_cast<long long>(d[1]) + d[3]) * k);
+        const long long x1 =
+            std::min<long long>(t->width, (static_cast<long long>(d[0]) + d[2]) * k);
+        const long long y1 =
+            std::min<long long>(t->height, (static_cast<long long>(d[1]) + d[3]) * k);
         for (long long y = y0; y < y1; ++y) {
           std::uint8_t* row = t->covered.data() + y * t->width;
           for (long long x = x0; x < x1; ++x) {
@@ -311,8 +324,7 @@ void Connection::request(std::uint32_t id, std::uint16_t op, const std::uint32_t
     case Kind::kSeat:
       if (op == 1) objects_[arg(0)] = Kind::kKeyboard;  // get_keyboard
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -563,10 +575,12 @@ class Run {
     const pid_t pid = spawn(argv, -1);
     const int fd = pidfdOpen(pid);
     alsoWakeOn(fd);  // its end may be the only thing that happens
-    waitFor([&] {
-      pollfd p{fd, POLLIN, 0};
-      return ::poll(&p, 1, 0) == 1;
-    }, argv[0] + " to finish", true);
+    waitFor(
+        [&] {
+          pollfd p{fd, POLLIN, 0};
+          return ::poll(&p, 1, 0) == 1;
+        },
+        argv[0] + " to finish", true);
     alsoWakeOn(-1);
     ::close(fd);
     int status = 0;
@@ -580,8 +594,8 @@ class Run {
     for (;;) {
       int fds[2];
       if (::pipe2(fds, O_CLOEXEC) != 0) fail("pipe");
-      const pid_t pid = spawn({"wl-paste", "--no-newline", "--type", "text/plain;charset=utf-8"},
-                              fds[1]);
+      const pid_t pid =
+          spawn({"wl-paste", "--no-newline", "--type", "text/plain;charset=utf-8"}, fds[1]);
       ::close(fds[1]);
       std::string out;
       for (;;) {
@@ -606,7 +620,8 @@ class Run {
       int status = 0;
       ::waitpid(pid, &status, 0);
       checkExit();
-      if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && out.find(expected) != std::string::npos) {
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+          out.find(expected) != std::string::npos) {
         clipText_ = out;
         return nowMs();
       }
@@ -731,10 +746,12 @@ void workflow(Run& run, Connection& c, const std::string& text) {
   const pid_t copier = spawn({"wl-copy", "--foreground", "bench"}, -1);
   // The keeper's own connection runs through the proxy too: keep passing.
   run.alsoWakeOn(fd);
-  run.waitFor([&] {
-    pollfd p{fd, POLLIN, 0};
-    return fd < 0 || ::poll(&p, 1, 0) == 1;
-  }, "the keeper to leave", true, 3000);
+  run.waitFor(
+      [&] {
+        pollfd p{fd, POLLIN, 0};
+        return fd < 0 || ::poll(&p, 1, 0) == 1;
+      },
+      "the keeper to leave", true, 3000);
   report("keeper_left_ms", nowMs() - taken);
   if (fd >= 0) ::close(fd);
   ::kill(copier, SIGTERM);

@@ -210,8 +210,7 @@ void Keeper::handle(const xcb_generic_event_t* event) {
     case XCB_DESTROY_NOTIFY:
       dropTransfers(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -1,9 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "linux/clipboard.h"
-#include "build_config.h"
-#include "linux/logging.h"
-#include "linux/program_path.h"
-#include "linux/resident_memory.h"
 
 #include <QtGui/qguiapplication_platform.h>
 #include <fcntl.h>
@@ -24,7 +20,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "build_config.h"
 #include "clipboard_keeper/handover.h"
+#include "linux/logging.h"
+#include "linux/program_path.h"
+#include "linux/resident_memory.h"
 
 extern char** environ;
 
@@ -245,7 +245,8 @@ Clipboard::Backend Clipboard::backend() {
 
 // The first keeper found is the one; a failing one is passed over.
 bool Clipboard::handOver(std::string_view utf8, clipboard_detail::KeeperFor display) {
-  for (const std::string& keeper : clipboard_detail::keeperCandidates(ownExecutablePath(), display)) {
+  for (const std::string& keeper :
+       clipboard_detail::keeperCandidates(ownExecutablePath(), display)) {
     if (::access(keeper.c_str(), X_OK) != 0) continue;
     if (clipboard_detail::handOverToKeeper(keeper, utf8, kKeeperBound)) {
       qCInfo(logClipboard, "%s holds the clipboard (%zu bytes)", keeper.c_str(), utf8.size());
@@ -271,8 +272,7 @@ void Clipboard::clear() {
       placedWithQt_ = false;
       break;
     case Backend::kNone:
-    case Backend::kUnknown:
-      break;
+    case Backend::kUnknown: break;
   }
 }
 
@@ -298,8 +298,7 @@ void Clipboard::setText(std::string_view utf8) {
       placedWithQt_ = true;
       break;
     case Backend::kNone:
-    case Backend::kUnknown:
-      break;
+    case Backend::kUnknown: break;
   }
 }
 

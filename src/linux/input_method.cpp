@@ -63,10 +63,8 @@ Outcome outcomeOf(const QDBusMessage& reply) {
     case QDBusError::TimedOut:
     case QDBusError::UnknownObject:
     case QDBusError::UnknownInterface:
-    case QDBusError::UnknownMethod:
-      return Outcome::kNoFramework;
-    default:
-      break;
+    case QDBusError::UnknownMethod: return Outcome::kNoFramework;
+    default: break;
   }
   if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")) {
     return Outcome::kNoFramework;
@@ -114,9 +112,7 @@ bool InputMethodControl::setMode(int mode) {
   if (!bus.isConnected()) return true;
   const QDBusMessage reply = bus.call(switchCall(mode), QDBus::Block, kAnswerTimeoutMs);
   switch (outcomeOf(reply)) {
-    case Outcome::kSwitched:
-      framework_ = true;
-      return true;
+    case Outcome::kSwitched: framework_ = true; return true;
     case Outcome::kNoFramework:
       qCInfo(logInputMethod) << "no input-method framework to switch:" << reply.errorName()
                              << reply.errorMessage();

@@ -48,8 +48,8 @@ bool mayBeWayland(const char* qpaPlatform) {
   if (!qpaPlatform || !*qpaPlatform) return true;  // Qt chooses; Wayland among its choices
   // The first of a list ("wayland;xcb") is tried first; "wayland-egl" and
   // the like ask for a hardware integration by name and get it.
-  const std::string_view first = std::string_view(qpaPlatform).substr(
-      0, std::string_view(qpaPlatform).find(';'));
+  const std::string_view first =
+      std::string_view(qpaPlatform).substr(0, std::string_view(qpaPlatform).find(';'));
   return first == "wayland";
 }
 

@@ -24,8 +24,8 @@
 #include <optional>
 
 #include "linux/logging.h"
-#include "toolkit/runtime_error.h"
 #include "text/cp932.h"
+#include "toolkit/runtime_error.h"
 
 namespace desktop {
 
@@ -117,9 +117,7 @@ void enterDirectory(gpointer directory) {
   }
 }
 
-void keepProcessId(GDesktopAppInfo*, GPid pid, gpointer slot) {
-  *static_cast<pid_t*>(slot) = pid;
-}
+void keepProcessId(GDesktopAppInfo*, GPid pid, gpointer slot) { *static_cast<pid_t*>(slot) = pid; }
 
 // RFC 3986: ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ) ":".
 bool beginsWithScheme(const std::string& s) {
@@ -180,71 +178,51 @@ int errorNumberFor(RefusalDomain domain, int code) {
         case G_IO_ERROR_IS_DIRECTORY:
         case G_IO_ERROR_NOT_DIRECTORY:
         case G_IO_ERROR_NOT_REGULAR_FILE:
-        case G_IO_ERROR_HOST_NOT_FOUND:
-          return forms::error::kNotFound;
+        case G_IO_ERROR_HOST_NOT_FOUND: return forms::error::kNotFound;
         case G_IO_ERROR_PERMISSION_DENIED:
-        case G_IO_ERROR_BUSY:
-          return forms::error::kAccessDenied;
+        case G_IO_ERROR_BUSY: return forms::error::kAccessDenied;
         case G_IO_ERROR_NOT_SUPPORTED:  // "No application is registered as handling this file"
         case G_IO_ERROR_INVALID_FILENAME:
-        case G_IO_ERROR_FILENAME_TOO_LONG:
-          return forms::error::kNoHandler;
-        case G_IO_ERROR_NOT_MOUNTED:
-          return forms::error::kNotReady;
-        case G_IO_ERROR_INVALID_ARGUMENT:
-          return forms::error::kInvalidArgument;
-        default:
-          return forms::error::kOperationFailed;
+        case G_IO_ERROR_FILENAME_TOO_LONG: return forms::error::kNoHandler;
+        case G_IO_ERROR_NOT_MOUNTED: return forms::error::kNotReady;
+        case G_IO_ERROR_INVALID_ARGUMENT: return forms::error::kInvalidArgument;
+        default: return forms::error::kOperationFailed;
       }
     case RefusalDomain::kSpawn:
       switch (code) {
         case G_SPAWN_ERROR_FORK:
-        case G_SPAWN_ERROR_NOMEM:
-          return forms::error::kOutOfMemory;
+        case G_SPAWN_ERROR_NOMEM: return forms::error::kOutOfMemory;
         case G_SPAWN_ERROR_NOENT:
         case G_SPAWN_ERROR_NOTDIR:
-        case G_SPAWN_ERROR_LOOP:
-          return forms::error::kNotFound;
+        case G_SPAWN_ERROR_LOOP: return forms::error::kNotFound;
         case G_SPAWN_ERROR_ACCES:
         case G_SPAWN_ERROR_PERM:
-        case G_SPAWN_ERROR_TXTBUSY:
-          return forms::error::kAccessDenied;
+        case G_SPAWN_ERROR_TXTBUSY: return forms::error::kAccessDenied;
         case G_SPAWN_ERROR_NOEXEC:
         case G_SPAWN_ERROR_ISDIR:
-        case G_SPAWN_ERROR_LIBBAD:
-          return forms::error::kBadProgram;
+        case G_SPAWN_ERROR_LIBBAD: return forms::error::kBadProgram;
         case G_SPAWN_ERROR_CHDIR:
-        case G_SPAWN_ERROR_NAMETOOLONG:
-          return forms::error::kNoHandler;
+        case G_SPAWN_ERROR_NAMETOOLONG: return forms::error::kNoHandler;
         case G_SPAWN_ERROR_TOO_BIG:
-        case G_SPAWN_ERROR_INVAL:
-          return forms::error::kInvalidArgument;
-        default:
-          return forms::error::kOperationFailed;
+        case G_SPAWN_ERROR_INVAL: return forms::error::kInvalidArgument;
+        default: return forms::error::kOperationFailed;
       }
     case RefusalDomain::kDBus:
       switch (code) {
-        case G_DBUS_ERROR_NO_MEMORY:
-          return forms::error::kOutOfMemory;
+        case G_DBUS_ERROR_NO_MEMORY: return forms::error::kOutOfMemory;
         case G_DBUS_ERROR_ACCESS_DENIED:
-        case G_DBUS_ERROR_AUTH_FAILED:
-          return forms::error::kAccessDenied;
-        case G_DBUS_ERROR_FILE_NOT_FOUND:
-          return forms::error::kNotFound;
+        case G_DBUS_ERROR_AUTH_FAILED: return forms::error::kAccessDenied;
+        case G_DBUS_ERROR_FILE_NOT_FOUND: return forms::error::kNotFound;
         // No portal or no handler service on the bus: nothing to open it with.
         case G_DBUS_ERROR_SERVICE_UNKNOWN:
         case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
         case G_DBUS_ERROR_UNKNOWN_METHOD:
         case G_DBUS_ERROR_UNKNOWN_INTERFACE:
-        case G_DBUS_ERROR_UNKNOWN_OBJECT:
-          return forms::error::kNoHandler;
-        case G_DBUS_ERROR_INVALID_ARGS:
-          return forms::error::kInvalidArgument;
-        default:
-          return forms::error::kOperationFailed;
+        case G_DBUS_ERROR_UNKNOWN_OBJECT: return forms::error::kNoHandler;
+        case G_DBUS_ERROR_INVALID_ARGS: return forms::error::kInvalidArgument;
+        default: return forms::error::kOperationFailed;
       }
-    case RefusalDomain::kOther:
-      break;
+    case RefusalDomain::kOther: break;
   }
   return forms::error::kOperationFailed;
 }

@@ -140,9 +140,7 @@ class ClassicFormStyle : public QProxyStyle {
 // Squeezes go in steps of 5 %, rounded down so that the caption still fits:
 // the captions of one face and size then share a few sets of scaled glyphs
 // instead of one set each.
-int squeezed(int room, int needed) {
-  return 100 * room / needed / 5 * 5;
-}
+int squeezed(int room, int needed) { return 100 * room / needed / 5 * 5; }
 
 }  // namespace
 

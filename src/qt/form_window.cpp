@@ -70,9 +70,8 @@ bool isButtonKind(ControlKind k) {
 }  // namespace
 
 FormWindow::FormWindow(const FormDescription& description, RaiseEvent raise)
-    : QWidget(nullptr,
-              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       description_(description),
       frames_(enclosingFrames(description_.controls)),
       raise_(std::move(raise)) {

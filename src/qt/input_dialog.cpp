@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "linux/input_method.h"
-#include "qt/translations.h"
 #include "qt/qt_text.h"
 #include "qt/refusal_hint.h"
+#include "qt/translations.h"
 #include "text/cp932.h"
 
 namespace forms {
@@ -28,9 +28,7 @@ QString fromText(const text::Text& t) {
   return *std::move(s);
 }
 
-QString fromUcs4(char32_t c) {
-  return QString::fromUcs4(&c, 1);
-}
+QString fromUcs4(char32_t c) { return QString::fromUcs4(&c, 1); }
 
 // The character as the hint shows it: itself, or its code when it would not
 // be seen.
@@ -65,17 +63,13 @@ QString controlHint(char32_t c) {
   return QStringLiteral("制御文字（%1）を含むため入力しませんでした").arg(shownCharacter(c));
 }
 
-QString moreLinesHint() {
-  return QStringLiteral("2行目から後は入力しませんでした");
-}
+QString moreLinesHint() { return QStringLiteral("2行目から後は入力しませんでした"); }
 
 QString fullHint(std::size_t limit) {
   return QStringLiteral("これ以上入力できません（%1バイトまで）").arg(limit);
 }
 
-bool isLineBreak(char32_t c) {
-  return c == U'\n' || c == U'\r' || c == 0x2028 || c == 0x2029;
-}
+bool isLineBreak(char32_t c) { return c == U'\n' || c == U'\r' || c == 0x2028 || c == 0x2029; }
 
 // The code-page bytes of one character; empty when the code page lacks it.
 std::size_t encodedSize(char32_t c) {
@@ -225,8 +219,7 @@ std::optional<text::Text> runInputDialog(QWidget* owner, const text::Text& title
                                          const text::Text& prompt, const text::Text& initial,
                                          const desktop::InputMethodControl& inputMethod,
                                          const QString& openingHint) {
-  return run(owner, title, prompt, initial, inputMethod.japaneseInput(), &inputMethod,
-             openingHint);
+  return run(owner, title, prompt, initial, inputMethod.japaneseInput(), &inputMethod, openingHint);
 }
 
 FieldEdit fitEdit(const QString& before, const QString& after, int cursor, std::size_t limit) {

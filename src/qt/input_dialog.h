@@ -22,9 +22,7 @@
 
 class QWidget;
 
-namespace forms {
-
-}  // namespace forms
+namespace forms {}  // namespace forms
 namespace desktop {
 class InputMethodControl;
 }  // namespace desktop

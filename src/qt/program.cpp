@@ -87,7 +87,8 @@ bool haveDisplay() {
 int runProgram(int argc, char** argv, const Program& program) {
   g_programName = programNameOf(executablePath(argv));
   if (!haveDisplay()) {
-    std::fprintf(stderr, "%s: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n",
+    std::fprintf(stderr,
+                 "%s: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n",
                  g_programName.c_str());
     return kNoWindowStatus;
   }

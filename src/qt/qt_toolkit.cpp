@@ -10,15 +10,15 @@
 #include <exception>
 #include <new>
 
+#include "linux/web_address.h"
 #include "qt/destroyed_window_watch.h"
 #include "qt/form_window.h"
-#include "toolkit/names.h"
-#include "toolkit/run_messages.h"
 #include "qt/input_dialog.h"
 #include "qt/message_box.h"
 #include "qt/qt_text.h"
-#include "linux/web_address.h"
 #include "text/cp932.h"
+#include "toolkit/names.h"
+#include "toolkit/run_messages.h"
 
 namespace forms {
 namespace {
@@ -206,7 +206,8 @@ QWidget* QtToolkit::dialogOwner() const {
 }
 
 ControlRef QtToolkit::FindControl(FormRef form, const Text& name, Where where) {
-  return ControlRef{kFirstControlHandle + static_cast<std::uint32_t>(findByName(form, name, where))};
+  return ControlRef{kFirstControlHandle +
+                    static_cast<std::uint32_t>(findByName(form, name, where))};
 }
 
 void QtToolkit::SetEnabled(ControlRef control, int state, Where where) {
@@ -233,8 +234,8 @@ Text QtToolkit::SelectedOption(FormRef form, const Text& name, Where where) {
   return Text::fromBytes(std::string(form_->descriptionOf(*selected).name));
 }
 
-Text QtToolkit::InputText(FormRef form, const Text& title, const Text& prompt,
-                          const Text& initial, Where where) {
+Text QtToolkit::InputText(FormRef form, const Text& title, const Text& prompt, const Text& initial,
+                          Where where) {
   resolveForm(form, where);
   for (const Text* t : {&title, &prompt, &initial}) {
     if (!fitsPromptLimit(*t)) raise(error::kInvalidArgument, where);
@@ -261,8 +262,8 @@ void QtToolkit::SetImeMode(FormRef form, int mode, Where where) {
   if (!inputMethod_.setMode(mode)) raise(error::kAccessDenied, where);
 }
 
-int QtToolkit::ShowMessage(FormRef form, const Text& caption, const Text& message,
-                           int buttonsCode, int iconCode, Where where) {
+int QtToolkit::ShowMessage(FormRef form, const Text& caption, const Text& message, int buttonsCode,
+                           int iconCode, Where where) {
   resolveForm(form, where);
   prompts_.forget();
   const int result = showMessage(dialogOwner(), shown(caption, where), shown(message, where),

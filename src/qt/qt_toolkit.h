@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "linux/clipboard.h"
+#include "linux/input_method.h"
 #include "qt/color_chooser.h"
 #include "qt/prompt_again.h"
 #include "toolkit/event_queue.h"
 #include "toolkit/form_description.h"
-#include "linux/input_method.h"
 #include "toolkit/run_messages.h"
 #include "toolkit/toolkit.h"
 
@@ -68,9 +68,8 @@ class QtToolkit final : public Toolkit {
                   int iconCode, Where where = Where::current()) override;
   void ClipboardClear(Where where = Where::current()) override;
   void ClipboardSetText(const Text& t, Where where = Where::current()) override;
-  void OpenDocument(const Text& file, const Text& parameters, int show, int wait,
-                    const Text& verb, const Text& directory, int hotKey,
-                    Where where = Where::current()) override;
+  void OpenDocument(const Text& file, const Text& parameters, int show, int wait, const Text& verb,
+                    const Text& directory, int hotKey, Where where = Where::current()) override;
 
  private:
   static constexpr std::uint32_t kFormHandle = 1, kFirstControlHandle = 2;

@@ -2,8 +2,8 @@
 // The program's 13 event procedures, bound by name for the toolkit.
 #pragma once
 
-#include "toolkit/event_queue.h"
 #include "tagbuilder/tag_settings.h"
+#include "toolkit/event_queue.h"
 
 namespace shell {
 

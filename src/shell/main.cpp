@@ -2,10 +2,10 @@
 #include <cstdio>
 
 #include "shell/command_line.h"
-#include "toolkit/program.h"
 #include "shell/event_procedures.h"
 #include "shell/main_form.h"
 #include "shell/start_up.h"
+#include "toolkit/program.h"
 
 namespace {
 tagbuilder::TagSettings TAG_SETTINGS;

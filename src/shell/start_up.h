@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "toolkit/toolkit.h"
 #include "tagbuilder/tag_settings.h"
+#include "toolkit/toolkit.h"
 
 namespace shell {
 

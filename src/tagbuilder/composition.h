@@ -7,9 +7,9 @@
 
 #include <array>
 
-#include "toolkit/toolkit.h"
 #include "tagbuilder/tag_settings.h"
 #include "text/text.h"
+#include "toolkit/toolkit.h"
 
 namespace tagbuilder {
 

@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "toolkit/toolkit.h"
 #include "tagbuilder/tag_settings.h"
 #include "text/text.h"
+#include "toolkit/toolkit.h"
 
 namespace tagbuilder {
 

@@ -11,8 +11,8 @@
 // table's last row.
 #pragma once
 
-#include "toolkit/toolkit.h"
 #include "tagbuilder/tag_settings.h"
+#include "toolkit/toolkit.h"
 
 namespace tagbuilder {
 

@@ -9,8 +9,8 @@
 // folder runs under a scripted toolkit with no window.
 #pragma once
 
-#include "toolkit/toolkit.h"
 #include "text/text.h"
+#include "toolkit/toolkit.h"
 
 namespace tagbuilder {
 

@@ -97,7 +97,8 @@ std::size_t decodeOne(const std::string& bytes, std::size_t i, std::string& out)
   }
   const std::size_t len = isLeadByte(b) ? 2 : 1;
   if (i + len > bytes.size()) return 0;
-  if (len == 2 && b == kWaveDashLead && static_cast<unsigned char>(bytes[i + 1]) == kWaveDashTrail) {
+  if (len == 2 && b == kWaveDashLead &&
+      static_cast<unsigned char>(bytes[i + 1]) == kWaveDashTrail) {
     out += utf8Of(kWaveDash);
     return 2;
   }

@@ -27,9 +27,9 @@
 namespace text {
 
 struct Encoding {
-  Text text;                  // the bytes, complete only when `refused` is empty
+  Text text;                        // the bytes, complete only when `refused` is empty
   std::optional<char32_t> refused;  // the first character that was refused
-  std::size_t refusedAt = 0;  // its byte offset in the UTF-8 input
+  std::size_t refusedAt = 0;        // its byte offset in the UTF-8 input
   bool ok() const { return !refused; }
 };
 

@@ -24,12 +24,8 @@ namespace {
 
 constexpr UINT kJapanese = 932;
 
-bool isLeadByte(unsigned char b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-bool isStrayByte(unsigned char b) {
-  return b == 0x80 || b == 0xA0 || b >= 0xFD;
-}
+bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool isStrayByte(unsigned char b) { return b == 0x80 || b == 0xA0 || b >= 0xFD; }
 
 std::wstring wideOfUtf8(std::string_view utf8, bool& ok) {
   ok = true;
@@ -108,9 +104,7 @@ constexpr std::array<std::pair<char32_t, char32_t>, 8> kLookAlikes = {{
 
 }  // namespace
 
-std::string utf8Of(char32_t c) {
-  return utf8OfWide(unitsOf(c));
-}
+std::string utf8Of(char32_t c) { return utf8OfWide(unitsOf(c)); }
 
 Encoding toCp932(std::string_view utf8) {
   Encoding result;

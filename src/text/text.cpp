@@ -5,9 +5,7 @@
 
 namespace text {
 
-Text firstBytes(const Text& t, std::size_t n) {
-  return Text::fromBytes(t.bytes().substr(0, n));
-}
+Text firstBytes(const Text& t, std::size_t n) { return Text::fromBytes(t.bytes().substr(0, n)); }
 
 Text lastBytes(const Text& t, std::size_t n) {
   const std::string& b = t.bytes();

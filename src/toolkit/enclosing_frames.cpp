@@ -10,9 +10,7 @@ bool holds(const ControlDescription& outer, const ControlDescription& inner) {
          inner.y + inner.height <= outer.y + outer.height;
 }
 
-long area(const ControlDescription& c) {
-  return static_cast<long>(c.width) * c.height;
-}
+long area(const ControlDescription& c) { return static_cast<long>(c.width) * c.height; }
 
 }  // namespace
 

@@ -7,10 +7,9 @@ namespace forms {
 namespace {
 
 constexpr std::array<std::string_view, 21> kSuffixes = {
-    "_INITMENU", "_ON",        "_CHANGE",   "_START", "_END",     "_SETFOCUS",   "_KILLFOCUS",
-    "_RESIZE",   "_CLICK",     "_DBLCLICK", "_MOUSEDOWN", "_MOUSEUP", "_MOUSEMOVE", "_UPDATED",
-    "_DONE",     "_TIMER",     "_ABORTDOC", "_QUERYCLOSE", "_NOTIFYICON", "_DROPFILES",
-    "_MOUSEWHEEL",
+    "_INITMENU", "_ON",    "_CHANGE",   "_START",      "_END",        "_SETFOCUS",  "_KILLFOCUS",
+    "_RESIZE",   "_CLICK", "_DBLCLICK", "_MOUSEDOWN",  "_MOUSEUP",    "_MOUSEMOVE", "_UPDATED",
+    "_DONE",     "_TIMER", "_ABORTDOC", "_QUERYCLOSE", "_NOTIFYICON", "_DROPFILES", "_MOUSEWHEEL",
 };
 
 }  // namespace

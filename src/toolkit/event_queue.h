@@ -24,8 +24,26 @@
 namespace forms {
 
 enum class EventKind {
-  InitMenu, On, Change, Start, End, SetFocus, KillFocus, Resize, Click, DblClick, MouseDown,
-  MouseUp, MouseMove, Updated, Done, Timer, AbortDoc, QueryClose, NotifyIcon, DropFiles,
+  InitMenu,
+  On,
+  Change,
+  Start,
+  End,
+  SetFocus,
+  KillFocus,
+  Resize,
+  Click,
+  DblClick,
+  MouseDown,
+  MouseUp,
+  MouseMove,
+  Updated,
+  Done,
+  Timer,
+  AbortDoc,
+  QueryClose,
+  NotifyIcon,
+  DropFiles,
   MouseWheel,
 };
 

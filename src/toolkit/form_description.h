@@ -60,7 +60,7 @@ struct ControlDescription {
   FontDescription font{};
   std::optional<Rgb> textColor{};   // empty: the desktop's standard button colours
   std::optional<Rgb> background{};  // empty: the desktop's standard button colours
-  bool initiallyOn = false;       // option button selected, check box ticked
+  bool initiallyOn = false;         // option button selected, check box ticked
   bool initiallyEnabled = true;
   bool groupStart = false;
   bool tabStop = false;

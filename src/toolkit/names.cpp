@@ -10,13 +10,11 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 
 }  // namespace
 
-bool isValidName(std::string_view name) {
-  return !name.empty() && name.size() <= kMaxNameLength;
-}
+bool isValidName(std::string_view name) { return !name.empty() && name.size() <= kMaxNameLength; }
 
 bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return upper(x) == upper(y); });
 }
 
 std::string upperName(std::string_view name) {

@@ -10,9 +10,7 @@
 namespace forms {
 namespace {
 
-bool isLineBreak(char32_t c) {
-  return c == U'\n' || c == U'\r' || c == 0x2028 || c == 0x2029;
-}
+bool isLineBreak(char32_t c) { return c == U'\n' || c == U'\r' || c == 0x2028 || c == 0x2029; }
 
 // Characters a hint could not show as themselves: controls and format marks.
 bool isInvisible(char32_t c) {

@@ -11,9 +11,7 @@ bool fitsPromptLimit(const text::Text& t) {
   return t.size() <= kPromptLimit && text::toUtf8(t).has_value();
 }
 
-bool isControlCharacter(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
+bool isControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 bool fitsField(const text::Text& t) {
   if (!fitsPromptLimit(t)) return false;

@@ -21,9 +21,7 @@ std::string breakText(const std::source_location& where) {
          "行] \n任意のキーを押してください";
 }
 
-std::string faultText() {
-  return "続行不可能なエラーが発生しました (モジュール名不明) [0行]\n";
-}
+std::string faultText() { return "続行不可能なエラーが発生しました (モジュール名不明) [0行]\n"; }
 
 std::string programNameOf(const std::string& executablePath) {
   std::string name = fileNameOf(executablePath);

@@ -20,8 +20,8 @@
 #include <functional>
 #include <source_location>
 
-#include "toolkit/runtime_error.h"
 #include "text/text.h"
+#include "toolkit/runtime_error.h"
 
 namespace forms {
 
@@ -60,7 +60,7 @@ inline constexpr int kOk = 0, kCancel = 1, kAbort = 2, kRetry = 3, kIgnore = 4, 
 namespace ime {
 inline constexpr int kOpen = 1;    // Japanese input in the next prompt's field
 inline constexpr int kClosed = 2;  // direct single-byte entry
-}
+}  // namespace ime
 
 class Toolkit {
  public:
@@ -73,7 +73,8 @@ class Toolkit {
   [[noreturn]] virtual void EndProgram(int status, Where where = Where::current()) = 0;
 
   // The named control: 1 to 21 characters, letter case ignored.
-  virtual ControlRef FindControl(FormRef form, const Text& name, Where where = Where::current()) = 0;
+  virtual ControlRef FindControl(FormRef form, const Text& name,
+                                 Where where = Where::current()) = 0;
   // state -1 enables, 0 greys out; anything else is error 5.
   virtual void SetEnabled(ControlRef control, int state, Where where = Where::current()) = 0;
   virtual void SetText(ControlRef control, const Text& caption, Where where = Where::current()) = 0;

@@ -57,9 +57,7 @@ bool installed(const std::wstring& face) {
 
 }  // namespace
 
-int pixelHeightFor(int points, UINT dpi) {
-  return MulDiv(points, static_cast<int>(dpi), 72);
-}
+int pixelHeightFor(int points, UINT dpi) { return MulDiv(points, static_cast<int>(dpi), 72); }
 
 std::wstring faceFor(std::string_view face) {
   // Looked up once per face; fonts are made on the user-interface thread only.

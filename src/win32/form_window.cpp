@@ -19,9 +19,7 @@ constexpr int kMinClientWidth = 483, kMinClientHeight = 427;
 constexpr DWORD kWindowStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_CLIPSIBLINGS;
 
-COLORREF colorRef(Rgb c) {
-  return RGB(c.r, c.g, c.b);
-}
+COLORREF colorRef(Rgb c) { return RGB(c.r, c.g, c.b); }
 
 bool sameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -44,15 +42,9 @@ DWORD styleOf(const ControlDescription& d) {
     case ControlKind::CommandButton:
       style |= (d.decoration & kDefaultButton) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
       break;
-    case ControlKind::OptionButton:
-      style |= BS_RADIOBUTTON;
-      break;
-    case ControlKind::CheckBox:
-      style |= BS_AUTOCHECKBOX;
-      break;
-    case ControlKind::GroupFrame:
-      style |= BS_GROUPBOX;
-      break;
+    case ControlKind::OptionButton: style |= BS_RADIOBUTTON; break;
+    case ControlKind::CheckBox: style |= BS_AUTOCHECKBOX; break;
+    case ControlKind::GroupFrame: style |= BS_GROUPBOX; break;
     case ControlKind::StaticText:
       style |= SS_NOTIFY | SS_NOPREFIX | (d.alignment == Alignment::Centered ? SS_CENTER : SS_LEFT);
       if (d.decoration & kThinBorder) style |= WS_BORDER;
@@ -77,15 +69,11 @@ int iconIdOf(std::string_view image) {
 // the classic controls' borders, or their indicator and the gap after it.
 int captionMargin(ControlKind k) {
   switch (k) {
-    case ControlKind::CommandButton:
-      return 8;
+    case ControlKind::CommandButton: return 8;
     case ControlKind::OptionButton:
-    case ControlKind::CheckBox:
-      return 13 + 4 + 2;
-    case ControlKind::GroupFrame:
-      return 16;
-    case ControlKind::StaticText:
-      return 2;
+    case ControlKind::CheckBox: return 13 + 4 + 2;
+    case ControlKind::GroupFrame: return 16;
+    case ControlKind::StaticText: return 2;
   }
   return 0;
 }
@@ -306,23 +294,18 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_MAXIMIZE) return 0;
       break;
-    case WM_DPICHANGED:
-      applyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
-      return 0;
+    case WM_DPICHANGED: applyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_CLOSE:
       // No query: the window closes at once.
       DestroyWindow(hwnd_);
       return 0;
-    case WM_DESTROY:
-      closed_ = true;
-      return 0;
+    case WM_DESTROY: closed_ = true; return 0;
     case WM_NCDESTROY:
       SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
       hwnd_ = nullptr;
       controls_.assign(controls_.size(), nullptr);
       return 0;
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
@@ -352,8 +335,7 @@ void FormWindow::onCommand(std::size_t index, WORD code) {
       if (code == STN_CLICKED) raise_(index, EventKind::Click);
       if (code == STN_DBLCLK) raise_(index, EventKind::DblClick);
       break;
-    case ControlKind::GroupFrame:
-      break;
+    case ControlKind::GroupFrame: break;
   }
 }
 
@@ -520,10 +502,8 @@ bool FormWindow::preTranslate(MSG& m) {
       }
       return true;  // no other key does anything to a control
     case WM_CHAR:
-    case WM_DEADCHAR:
-      return !onWindow;
-    default:
-      return false;
+    case WM_DEADCHAR: return !onWindow;
+    default: return false;
   }
 }
 

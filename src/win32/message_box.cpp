@@ -16,22 +16,14 @@ constexpr std::array<UINT, 5> kIcons{MB_ICONERROR, MB_ICONQUESTION, MB_ICONWARNI
 
 int resultOf(int id) {
   switch (id) {
-    case IDOK:
-      return results::kOk;
-    case IDCANCEL:
-      return results::kCancel;
-    case IDABORT:
-      return results::kAbort;
-    case IDRETRY:
-      return results::kRetry;
-    case IDIGNORE:
-      return results::kIgnore;
-    case IDYES:
-      return results::kYes;
-    case IDNO:
-      return results::kNo;
-    default:
-      return kMessageBoxFailed;
+    case IDOK: return results::kOk;
+    case IDCANCEL: return results::kCancel;
+    case IDABORT: return results::kAbort;
+    case IDRETRY: return results::kRetry;
+    case IDIGNORE: return results::kIgnore;
+    case IDYES: return results::kYes;
+    case IDNO: return results::kNo;
+    default: return kMessageBoxFailed;
   }
 }
 

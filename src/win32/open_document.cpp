@@ -39,29 +39,22 @@ int errorNumberForShell(DWORD lastError) {
   switch (lastError) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-    case ERROR_OPEN_FAILED:
-      return error::kNotFound;
+    case ERROR_OPEN_FAILED: return error::kNotFound;
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return error::kAccessDenied;
+    case ERROR_LOCK_VIOLATION: return error::kAccessDenied;
     case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-      return error::kOutOfMemory;
+    case ERROR_OUTOFMEMORY: return error::kOutOfMemory;
     case ERROR_BAD_FORMAT:
-    case ERROR_BAD_EXE_FORMAT:
-      return error::kBadProgram;
+    case ERROR_BAD_EXE_FORMAT: return error::kBadProgram;
     case ERROR_INVALID_DRIVE:
-    case ERROR_NOT_READY:
-      return error::kNotReady;
+    case ERROR_NOT_READY: return error::kNotReady;
     case ERROR_NO_ASSOCIATION:
     case ERROR_INVALID_NAME:
     case ERROR_DIRECTORY:
     case ERROR_BAD_NETPATH:
-    case ERROR_NETWORK_ACCESS_DENIED:
-      return error::kNoHandler;
-    case ERROR_INVALID_PARAMETER:
-      return error::kInvalidArgument;
+    case ERROR_NETWORK_ACCESS_DENIED: return error::kNoHandler;
+    case ERROR_INVALID_PARAMETER: return error::kInvalidArgument;
     default:
       // Among them ERROR_DDE_FAIL (a failed hand-over) and ERROR_CANCELLED.
       return error::kOperationFailed;

@@ -36,8 +36,6 @@ std::optional<std::wstring> wideOf(const text::Text& t) {
   return wideOfUtf8(*utf8);
 }
 
-text::Encoding textOf(std::wstring_view wide) {
-  return text::toCp932(utf8OfWide(wide));
-}
+text::Encoding textOf(std::wstring_view wide) { return text::toCp932(utf8OfWide(wide)); }
 
 }  // namespace forms::win32

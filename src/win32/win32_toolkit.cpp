@@ -38,9 +38,7 @@ Win32Toolkit::Win32Toolkit(std::string programName) : programName_(std::move(pro
 
 Win32Toolkit::~Win32Toolkit() = default;
 
-std::wstring Win32Toolkit::boxCaption() const {
-  return wideOfUtf8(programName_ + ".EXE");
-}
+std::wstring Win32Toolkit::boxCaption() const { return wideOfUtf8(programName_ + ".EXE"); }
 
 bool Win32Toolkit::openMainForm(const FormDescription& description, ProcedureTable procedures) {
   for (const ControlDescription& c : description.controls) {
@@ -57,9 +55,7 @@ bool Win32Toolkit::openMainForm(const FormDescription& description, ProcedureTab
   return form_->create();
 }
 
-void Win32Toolkit::showMainForm(int showCommand) {
-  form_->show(showCommand);
-}
+void Win32Toolkit::showMainForm(int showCommand) { form_->show(showCommand); }
 
 void Win32Toolkit::raiseEvent(std::size_t control, EventKind kind) {
   // Only events that a procedure serves are queued; 64 at the most.
@@ -67,9 +63,7 @@ void Win32Toolkit::raiseEvent(std::size_t control, EventKind kind) {
   queue_.push(PendingEvent{mainFormRef(), control, kind});
 }
 
-bool Win32Toolkit::mainFormExists() const {
-  return form_ && !form_->closedByUser();
-}
+bool Win32Toolkit::mainFormExists() const { return form_ && !form_->closedByUser(); }
 
 void Win32Toolkit::run(const std::function<void()>& startUp) {
   try {
@@ -278,9 +272,7 @@ int Win32Toolkit::ShowMessage(FormRef form, const Text& caption, const Text& mes
   return result;
 }
 
-void Win32Toolkit::ClipboardClear(Where) {
-  clearClipboard(dialogOwner());
-}
+void Win32Toolkit::ClipboardClear(Where) { clearClipboard(dialogOwner()); }
 
 void Win32Toolkit::ClipboardSetText(const Text& t, Where where) {
   try {

@@ -5,10 +5,10 @@
 // handles (an unexpected fault). Not part of the product.
 #include <stdexcept>
 
-#include "toolkit/program.h"
 #include "shell/event_procedures.h"
 #include "shell/main_form.h"
 #include "shell/start_up.h"
+#include "toolkit/program.h"
 
 namespace {
 tagbuilder::TagSettings TAG_SETTINGS;

@@ -12,11 +12,11 @@
 #include <map>
 #include <string>
 
-#include "toolkit/program.h"
 #include "shell/event_procedures.h"
 #include "shell/main_form.h"
 #include "shell/start_up.h"
 #include "text/cp932.h"
+#include "toolkit/program.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // The clipboard's hand-over to its keeper process, tried with stand-in
 // keepers (shell scripts that record what they were given), where the keeper
 // is looked for, and the plain QClipboard path of the offscreen platform.
-#include "build_config.h"
 #include "linux/clipboard.h"
 
 #include <fcntl.h>
@@ -21,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "build_config.h"
 #include "clipboard_keeper/handover.h"
 
 namespace desktop {

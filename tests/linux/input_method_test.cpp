@@ -21,9 +21,9 @@
 #include "qt/input_dialog.h"
 #include "qt/modal_dialog.h"
 
+using desktop::InputMethodControl;
 using dialogs_testing::child;
 using dialogs_testing::whenModal;
-using desktop::InputMethodControl;
 
 class FakeController : public QObject, protected QDBusContext {
   Q_OBJECT

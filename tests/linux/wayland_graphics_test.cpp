@@ -13,9 +13,9 @@ TEST(MayBeWayland, OnlyQtsPlainWaylandPlatformOrNoneNamed) {
     bool wayland;
   };
   const Case cases[] = {
-      {nullptr, true},       {"", true},         {"wayland", true},     {"wayland;xcb", true},
-      {"xcb", false},        {"xcb;wayland", false}, {"wayland-egl", false},
-      {"offscreen", false},  {"waylandx", false},
+      {nullptr, true},        {"", true},           {"wayland", true},
+      {"wayland;xcb", true},  {"xcb", false},       {"xcb;wayland", false},
+      {"wayland-egl", false}, {"offscreen", false}, {"waylandx", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(wayland_detail::mayBeWayland(c.platform), c.wayland)

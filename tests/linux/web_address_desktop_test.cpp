@@ -12,9 +12,9 @@
 #include <sstream>
 #include <string>
 
-#include "toolkit/runtime_error.h"
 #include "linux/web_address.h"
 #include "text/cp932.h"
+#include "toolkit/runtime_error.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ TEST_F(DesktopTest, TheWorkingDirectoryIsThatOfTheStartedProgram) {
   registerRecorder();
   const fs::path dir = root_ / "dirs";
   EXPECT_EQ(desktop::openDocument(Text("http://a.example/"), Text(), 8, 1, Text(),
-                                Text::fromBytes(dir.string()), 0),
+                                  Text::fromBytes(dir.string()), 0),
             0);
   EXPECT_EQ(recorded(), "1\nhttp://a.example/\n" + dir.string() + "\n");
 }
@@ -100,7 +100,7 @@ TEST_F(DesktopTest, TheWorkingDirectoryIsThatOfTheStartedProgram) {
 TEST_F(DesktopTest, JapaneseInTheAddressReachesTheHandlerInUtf8) {
   registerRecorder();
   EXPECT_EQ(desktop::openDocument(text::cp932(u8"http://a.example/ヘルプ"), Text(), 8, 1, Text(),
-                                Text(), 0),
+                                  Text(), 0),
             0);
   EXPECT_EQ(recorded(), "1\nhttp://a.example/ヘルプ\n" + fs::current_path().string() + "\n");
 }
@@ -119,7 +119,7 @@ TEST_F(DesktopTest, AHandlerWhoseProgramIsMissingCountsAsNoHandler) {
 TEST_F(DesktopTest, ALocalDocumentThatDoesNotExistIsError63) {
   registerRecorder();
   EXPECT_EQ(desktop::openDocument(Text::fromBytes((root_ / "missing.html").string()), Text(), 8, 0,
-                                Text(), Text(), 0),
+                                  Text(), Text(), 0),
             error::kNotFound);
 }
 

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/runtime_error.h"
 #include "text/cp932.h"
+#include "toolkit/runtime_error.h"
 
 extern char** environ;
 
@@ -31,9 +31,7 @@ using desktop::LaunchOutcome;
 using text::Text;
 namespace error = forms::error;
 
-Text bytes(std::string s) {
-  return Text::fromBytes(std::move(s));
-}
+Text bytes(std::string s) { return Text::fromBytes(std::move(s)); }
 
 // Records what reaches the desktop and answers with a fixed outcome.
 struct Recorder {
@@ -49,7 +47,7 @@ struct Recorder {
   int open(const Text& file, int show = 8, int wait = 0, const Text& verb = Text(),
            const Text& directory = Text(), const Text& parameters = Text(), int hotKey = 0) {
     return desktop::openDocumentWith(launcher(), file, parameters, show, wait, verb, directory,
-                                   hotKey);
+                                     hotKey);
   }
 };
 
@@ -173,7 +171,7 @@ TEST(OpenDocument, NoMemoryForTheHandOverIsError7) {
     throw std::bad_alloc();
   };
   EXPECT_EQ(desktop::openDocumentWith(exhausted, Text("http://a.example/"), Text(), 8, 0, Text(),
-                                    Text(), 0),
+                                      Text(), 0),
             error::kOutOfMemory);
 }
 

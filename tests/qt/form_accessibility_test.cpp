@@ -121,17 +121,13 @@ TEST_F(FormAccessibilityTest, EveryWayOfOperatingAControlRaisesOneEvent) {
       raised.clear();
       QWidget* control = form.control(row.control);
       switch (way) {
-        case Way::Mouse:
-          click(row.control);
-          break;
+        case Way::Mouse: click(row.control); break;
         case Way::Space:
         case Way::Enter:
           control->setFocus();
           QTest::keyClick(control, way == Way::Space ? Qt::Key_Space : Qt::Key_Return);
           break;
-        case Way::Action:
-          act(control, row.action);
-          break;
+        case Way::Action: act(control, row.action); break;
       }
       const bool checkable = b(row.control)->isCheckable();
       EXPECT_EQ(raised, (std::vector<Raised>{{row.control, EventKind::On, checkable}}));

@@ -101,8 +101,8 @@ TEST_F(FormWindowTest, TabCyclesThroughEnabledStopsThenTheWindow) {
     QTest::keyClick(focus(), Qt::Key_Tab);
     order.push_back(focus() == &form ? QString("window") : focus()->objectName());
   }
-  const std::vector<QString> expected = {"BUTTON1", "RADIO1", "RADIO2", "RADIO3", "CHECK1",
-                                         "RADIO4",  "RADIO5", "window"};
+  const std::vector<QString> expected = {"BUTTON1", "RADIO1", "RADIO2", "RADIO3",
+                                         "CHECK1",  "RADIO4", "RADIO5", "window"};
   EXPECT_EQ(order, expected);
   QTest::keyClick(focus(), Qt::Key_Backtab);
   EXPECT_EQ(focus(), form.control(RADIO5));

@@ -34,12 +34,8 @@ std::optional<Text> prompt(Steps steps, const Text& initial = Text(), bool japan
                                text::cp932(u8"文字列を入力して下さい"), initial, japaneseInput);
 }
 
-Text bytes(const std::string& b) {
-  return Text::fromBytes(b);
-}
-QString q(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
+Text bytes(const std::string& b) { return Text::fromBytes(b); }
+QString q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Keys as a keyboard layout types them, one character each.
 void type(QLineEdit* field, const QString& s) {
@@ -62,9 +58,7 @@ void paste(QLineEdit* field, const QString& s) {
   QGuiApplication::clipboard()->setText(s);
   QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
 }
-void enter(QLineEdit* field) {
-  QTest::keyClick(field, Qt::Key_Return);
-}
+void enter(QLineEdit* field) { QTest::keyClick(field, Qt::Key_Return); }
 QString hintOf(QWidget* dialog) {
   auto* hint = child<QLabel>(dialog, "hintLabel");
   return hint ? hint->text() : QString();
@@ -79,9 +73,7 @@ struct EntryCase {
   QString hint;      // the hint line just before Enter
 };
 
-void PrintTo(const EntryCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
 class FieldEntry : public testing::TestWithParam<EntryCase> {};
 
@@ -206,31 +198,31 @@ INSTANTIATE_TEST_SUITE_P(
 // (keys cannot type them). An insertion with one in it is refused whole.
 INSTANTIATE_TEST_SUITE_P(
     ControlCharacters, FieldEntry,
-    testing::Values(
-        EntryCase{"nul_in_a_paste",
-                  [](QWidget*, QLineEdit* f) {
-                    QTest::keyClicks(f, QStringLiteral("ab"));
-                    paste(f, QString::fromUtf8("x\0y", 3));
-                  },
-                  "ab", q("制御文字（U+0000）を含むため入力しませんでした")},
-        // Alone, it would be the cancel marker's one byte.
-        EntryCase{"lone_escape", [](QWidget*, QLineEdit* f) { paste(f, q("\x1b")); }, "",
-                  q("制御文字（U+001B）を含むため入力しませんでした")},
-        EntryCase{"terminal_colour_codes",
-                  [](QWidget*, QLineEdit* f) { paste(f, q("\x1b[31mred\x1b[0m")); }, "",
-                  q("制御文字（U+001B）を含むため入力しませんでした")},
-        EntryCase{"tab", [](QWidget*, QLineEdit* f) { paste(f, q("a\tb")); }, "",
-                  q("制御文字（U+0009）を含むため入力しませんでした")},
-        EntryCase{"unit_separator", [](QWidget*, QLineEdit* f) { commit(f, q("\x1f")); }, "",
-                  q("制御文字（U+001F）を含むため入力しませんでした")},
-        EntryCase{"delete", [](QWidget*, QLineEdit* f) { commit(f, q("a\x7f")); }, "",
-                  q("制御文字（U+007F）を含むため入力しませんでした")},
-        EntryCase{"c1_control", [](QWidget*, QLineEdit* f) { paste(f, q("a\u0085b")); }, "",
-                  q("制御文字（U+0085）を含むため入力しませんでした")},
-        // What follows the first line is not looked at: it is not taken.
-        EntryCase{"control_character_after_the_first_line",
-                  [](QWidget*, QLineEdit* f) { paste(f, q("ab\n\x1b")); }, "ab",
-                  q("2行目から後は入力しませんでした")}),
+    testing::Values(EntryCase{"nul_in_a_paste",
+                              [](QWidget*, QLineEdit* f) {
+                                QTest::keyClicks(f, QStringLiteral("ab"));
+                                paste(f, QString::fromUtf8("x\0y", 3));
+                              },
+                              "ab", q("制御文字（U+0000）を含むため入力しませんでした")},
+                    // Alone, it would be the cancel marker's one byte.
+                    EntryCase{"lone_escape", [](QWidget*, QLineEdit* f) { paste(f, q("\x1b")); },
+                              "", q("制御文字（U+001B）を含むため入力しませんでした")},
+                    EntryCase{"terminal_colour_codes",
+                              [](QWidget*, QLineEdit* f) { paste(f, q("\x1b[31mred\x1b[0m")); }, "",
+                              q("制御文字（U+001B）を含むため入力しませんでした")},
+                    EntryCase{"tab", [](QWidget*, QLineEdit* f) { paste(f, q("a\tb")); }, "",
+                              q("制御文字（U+0009）を含むため入力しませんでした")},
+                    EntryCase{"unit_separator",
+                              [](QWidget*, QLineEdit* f) { commit(f, q("\x1f")); }, "",
+                              q("制御文字（U+001F）を含むため入力しませんでした")},
+                    EntryCase{"delete", [](QWidget*, QLineEdit* f) { commit(f, q("a\x7f")); }, "",
+                              q("制御文字（U+007F）を含むため入力しませんでした")},
+                    EntryCase{"c1_control", [](QWidget*, QLineEdit* f) { paste(f, q("a\u0085b")); },
+                              "", q("制御文字（U+0085）を含むため入力しませんでした")},
+                    // What follows the first line is not looked at: it is not taken.
+                    EntryCase{"control_character_after_the_first_line",
+                              [](QWidget*, QLineEdit* f) { paste(f, q("ab\n\x1b")); }, "ab",
+                              q("2行目から後は入力しませんでした")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InputDialog, RefusedPasteLeavesTheSelectedDefault) {
@@ -370,9 +362,7 @@ struct EditCase {
   int wantCursor;
 };
 
-void PrintTo(const EditCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class FitEdit : public testing::TestWithParam<EditCase> {};
 

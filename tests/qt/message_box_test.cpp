@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/toolkit.h"
 #include "qt/modal_dialog.h"
+#include "toolkit/toolkit.h"
 
 using dialogs_testing::whenModal;
 
@@ -37,9 +37,7 @@ struct ButtonsCase {
   int escapeResult;             // Escape and the close box
 };
 
-void PrintTo(const ButtonsCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const ButtonsCase& c, std::ostream* os) { *os << c.name; }
 
 class MessageButtons : public testing::TestWithParam<ButtonsCase> {};
 

@@ -228,7 +228,8 @@ TEST_F(QtToolkitTest, APromptAskedAgainSaysWhatItHadBeenGiven) {
     return hint;
   };
   EXPECT_EQ(ask(title, "www.example.com/a.png"), "");
-  EXPECT_EQ(ask(title, nullptr), QString::fromUtf8(u8"「www.example.com/a.png」は受け付けられませんでした"));
+  EXPECT_EQ(ask(title, nullptr),
+            QString::fromUtf8(u8"「www.example.com/a.png」は受け付けられませんでした"));
   EXPECT_EQ(ask(title, ""), QString::fromUtf8(u8"この入力は省略できません"));
   EXPECT_EQ(ask(title, "x"), QString::fromUtf8(u8"何も入力されていません"));
   EXPECT_EQ(ask(other, "y"), "") << "another prompt";

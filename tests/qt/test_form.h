@@ -17,15 +17,32 @@ constexpr forms::FontDescription kFont{"ＭＳ Ｐゴシック", 12};
 
 constexpr ControlDescription button(std::string_view name, int x, int y, bool enabled = true,
                                     bool groupStart = false) {
-  return {.kind = K::CommandButton, .name = name, .caption = "ボタン", .x = x, .y = y,
-          .width = 60, .height = 30, .font = kFont, .initiallyEnabled = enabled,
-          .groupStart = groupStart, .tabStop = true};
+  return {.kind = K::CommandButton,
+          .name = name,
+          .caption = "ボタン",
+          .x = x,
+          .y = y,
+          .width = 60,
+          .height = 30,
+          .font = kFont,
+          .initiallyEnabled = enabled,
+          .groupStart = groupStart,
+          .tabStop = true};
 }
 constexpr ControlDescription radio(std::string_view name, int x, int y, bool on,
                                    bool groupStart = false) {
-  return {.kind = K::OptionButton, .name = name, .caption = "選択", .x = x, .y = y, .width = 60,
-          .height = 21, .font = kFont, .textColor = forms::colors::kBlack,
-          .background = forms::colors::kCyan, .initiallyOn = on, .groupStart = groupStart,
+  return {.kind = K::OptionButton,
+          .name = name,
+          .caption = "選択",
+          .x = x,
+          .y = y,
+          .width = 60,
+          .height = 21,
+          .font = kFont,
+          .textColor = forms::colors::kBlack,
+          .background = forms::colors::kCyan,
+          .initiallyOn = on,
+          .groupStart = groupStart,
           .tabStop = true};
 }
 
@@ -45,10 +62,16 @@ inline constexpr std::array<ControlDescription, 11> kControls = {{
 }};
 // clang-format on
 
-inline constexpr forms::FormDescription kForm = {
-    {.name = "TESTFORM", .caption = "テスト", .x = 0, .y = 0, .width = 300, .height = 260,
-     .background = forms::colors::kCyan, .fontFace = "FixedSys", .fontPixelHeight = 18},
-    kControls};
+inline constexpr forms::FormDescription kForm = {{.name = "TESTFORM",
+                                                  .caption = "テスト",
+                                                  .x = 0,
+                                                  .y = 0,
+                                                  .width = 300,
+                                                  .height = 260,
+                                                  .background = forms::colors::kCyan,
+                                                  .fontFace = "FixedSys",
+                                                  .fontPixelHeight = 18},
+                                                 kControls};
 
 enum { BUTTON1, TEXT1, RADIO1, RADIO2, RADIO3, GROUP1, CHECK1, RADIO4, RADIO5, BUTTON6, TEXT2 };
 

@@ -9,10 +9,10 @@
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QVariant>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVariant>
 #include <cmath>
 #include <cstdlib>
 #include <optional>

@@ -45,10 +45,10 @@ TEST(ProcedureTable, EveryProcedureIsNamedByTheForm) {
 TEST(ProcedureTable, EveryEventThatActsHasItsProcedure) {
   // The form's events that do something: the mode buttons and ＯＫ, the six
   // option groups, and the three static texts that are web links.
-  const std::set<std::string> acting = {
-      "BUTTON1_ON", "BUTTON3_ON", "BUTTON4_ON", "BUTTON6_ON", "RADIO_ON",    "RADIOS_ON",
-      "RADIOP_ON",  "RADIOC_ON",  "RADIOG_ON",  "RADIOB_ON",  "TEXT1_CLICK", "TEXT2_CLICK",
-      "TEXT4_CLICK"};
+  const std::set<std::string> acting = {"BUTTON1_ON", "BUTTON3_ON", "BUTTON4_ON",  "BUTTON6_ON",
+                                        "RADIO_ON",   "RADIOS_ON",  "RADIOP_ON",   "RADIOC_ON",
+                                        "RADIOG_ON",  "RADIOB_ON",  "TEXT1_CLICK", "TEXT2_CLICK",
+                                        "TEXT4_CLICK"};
   const std::set<std::string> described = describedEvents();
   for (const std::string& name : acting) {
     EXPECT_TRUE(described.contains(name)) << name << " is named by no control of MAINFORM";

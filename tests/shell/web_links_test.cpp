@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The three web links: each click makes exactly one OpenDocument call with its
 // fixed address and touches nothing else.
-#include "build_config.h"
 #include "shell/web_links.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "build_config.h"
 #include "support/scripted_toolkit.h"
 #include "tagbuilder/tag_settings.h"
 #include "text/cp932.h"

@@ -42,25 +42,21 @@ Text fromUtf8(std::string_view utf8) {
   return std::move(e.text);
 }
 
-std::string number(int n) {
-  return std::to_string(n);
-}
+std::string number(int n) { return std::to_string(n); }
 
 }  // namespace
 
 // --- The form ---------------------------------------------------------------
 
-ScriptedToolkit::ScriptedToolkit() {
-  setControls(mainFormControls());
-}
+ScriptedToolkit::ScriptedToolkit() { setControls(mainFormControls()); }
 
 std::vector<ControlEntry> ScriptedToolkit::mainFormControls() {
   const forms::FormDescription& form = shell::mainFormDescription();
   std::vector<ControlEntry> c;
   c.reserve(form.controls.size());
   for (const forms::ControlDescription& d : form.controls) {
-    c.push_back(ControlEntry{std::string(d.name), kindOf(d.kind), d.groupStart,
-                             d.initiallyEnabled, d.initiallyOn ? 1 : 0});
+    c.push_back(ControlEntry{std::string(d.name), kindOf(d.kind), d.groupStart, d.initiallyEnabled,
+                             d.initiallyOn ? 1 : 0});
   }
   return c;
 }
@@ -153,29 +149,19 @@ void ScriptedToolkit::queueInput(const Text& answer) {
   inputs_.push_back(answer);
 }
 
-void ScriptedToolkit::queueInput(std::string_view utf8) {
-  queueInput(fromUtf8(utf8));
-}
+void ScriptedToolkit::queueInput(std::string_view utf8) { queueInput(fromUtf8(utf8)); }
 
 void ScriptedToolkit::queueInput(std::u8string_view utf8) {
   queueInput(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
 }
 
-void ScriptedToolkit::queueInputCancel() {
-  inputs_.push_back(forms::cancelMarker());
-}
+void ScriptedToolkit::queueInputCancel() { inputs_.push_back(forms::cancelMarker()); }
 
-void ScriptedToolkit::queueColour(std::uint32_t colour) {
-  colours_.emplace_back(colour);
-}
+void ScriptedToolkit::queueColour(std::uint32_t colour) { colours_.emplace_back(colour); }
 
-void ScriptedToolkit::queueColourCancel() {
-  colours_.emplace_back(std::nullopt);
-}
+void ScriptedToolkit::queueColourCancel() { colours_.emplace_back(std::nullopt); }
 
-void ScriptedToolkit::queueMessageResult(int result) {
-  messageResults_.push_back(result);
-}
+void ScriptedToolkit::queueMessageResult(int result) { messageResults_.push_back(result); }
 
 void ScriptedToolkit::queueEvent(forms::Procedure procedure) {
   events_.push_back(std::move(procedure));

@@ -77,8 +77,8 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/toolkit.h"
 #include "text/text.h"
+#include "toolkit/toolkit.h"
 
 namespace support {
 

@@ -17,12 +17,8 @@ using support::ScriptedToolkit;
 using tagbuilder::TagSettings;
 using text::Text;
 
-Text cp(std::u8string_view s) {
-  return text::cp932(s);
-}
-std::string shown(const Text& t) {
-  return ScriptedToolkit::visible(t);
-}
+Text cp(std::u8string_view s) { return text::cp932(s); }
+std::string shown(const Text& t) { return ScriptedToolkit::visible(t); }
 
 // Settings as a mode command leaves them: no scrolling, no flags.
 TagSettings textMode(std::u8string_view text, const char* size, const char* colour) {
@@ -57,9 +53,7 @@ struct FragmentCase {
   std::string expected;  // UTF-8
 };
 
-void PrintTo(const FragmentCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const FragmentCase& c, std::ostream* os) { *os << c.name; }
 
 class Fragments : public testing::TestWithParam<FragmentCase> {};
 

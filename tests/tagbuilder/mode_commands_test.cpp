@@ -20,9 +20,7 @@ using tagbuilder::TagSettings;
 using text::Text;
 using Lines = std::vector<std::string>;
 
-std::string shown(const Text& t) {
-  return ScriptedToolkit::visible(t);
-}
+std::string shown(const Text& t) { return ScriptedToolkit::visible(t); }
 
 // A scripted answer that stands for "ｷｬﾝｾﾙ".
 constexpr const char* kCancel = "<cancel>";
@@ -183,9 +181,7 @@ struct PromptCase {
   std::string stored;
 };
 
-void PrintTo(const PromptCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const PromptCase& c, std::ostream* os) { *os << c.name; }
 
 class AddressPrompt : public ModeCommand, public testing::WithParamInterface<PromptCase> {};
 

@@ -14,9 +14,7 @@ using support::ScriptedToolkit;
 using tagbuilder::TagSettings;
 using text::Text;
 
-std::string shown(const Text& t) {
-  return ScriptedToolkit::visible(t);
-}
+std::string shown(const Text& t) { return ScriptedToolkit::visible(t); }
 
 struct Group {
   tagbuilder::EventProcedure procedure;

@@ -37,8 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTrip{"backslash", "\\", "\x5C"}, RoundTrip{"tilde", "~", "~"},
                     RoundTrip{"kanji", "日本語", "\x93\xFA\x96\x7B\x8C\xEA"},
                     RoundTrip{"halfwidth_katakana", "ｷｬﾝｾﾙ", "\xB7\xAC\xDD\xBE\xD9"},
-                    RoundTrip{"ideographic_space", "　", "\x81\x40"},
-                    kTildeOfTheCodePage,
+                    RoundTrip{"ideographic_space", "　", "\x81\x40"}, kTildeOfTheCodePage,
                     RoundTrip{"parallel", "∥", "\x81\x61"},
                     RoundTrip{"fullwidth_minus", "－", "\x81\x7C"},
                     RoundTrip{"fullwidth_cent_pound_not", "￠￡￢", "\x81\x91\x81\x92\x81\xCA"},
@@ -81,22 +80,17 @@ const Refused kOtherTilde{"fullwidth_tilde", "a～", 0xFF5E, 1, 0x301C};
 
 INSTANTIATE_TEST_SUITE_P(
     Cp932, RefusedCharacters,
-    testing::Values(kOtherTilde,
-                    Refused{"double_vertical_line", "‖", 0x2016, 0, 0x2225},
-                    Refused{"minus_sign", "−", 0x2212, 0, 0xFF0D},
-                    Refused{"cent", "¢", 0x00A2, 0, 0xFFE0},
-                    Refused{"pound", "£", 0x00A3, 0, 0xFFE1},
-                    Refused{"not_sign", "¬", 0x00AC, 0, 0xFFE2},
-                    Refused{"yen_sign", "¥", 0x00A5, 0, 0x5C},
-                    Refused{"overline", "‾", 0x203E, 0, 0x7E},
-                    Refused{"emoji", "ab😀", 0x1F600, 2, 0},
-                    Refused{"hangul", "한", 0xD55C, 0, 0},
-                    Refused{"euro", "€", 0x20AC, 0, 0},
-                    Refused{"malformed_utf8", "ok\xC3", 0xFFFD, 2, 0}),
+    testing::Values(
+        kOtherTilde, Refused{"double_vertical_line", "‖", 0x2016, 0, 0x2225},
+        Refused{"minus_sign", "−", 0x2212, 0, 0xFF0D}, Refused{"cent", "¢", 0x00A2, 0, 0xFFE0},
+        Refused{"pound", "£", 0x00A3, 0, 0xFFE1}, Refused{"not_sign", "¬", 0x00AC, 0, 0xFFE2},
+        Refused{"yen_sign", "¥", 0x00A5, 0, 0x5C}, Refused{"overline", "‾", 0x203E, 0, 0x7E},
+        Refused{"emoji", "ab😀", 0x1F600, 2, 0}, Refused{"hangul", "한", 0xD55C, 0, 0},
+        Refused{"euro", "€", 0x20AC, 0, 0}, Refused{"malformed_utf8", "ok\xC3", 0xFFFD, 2, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cp932, InvalidBytesDoNotDecode) {
-  EXPECT_FALSE(text::toUtf8(Text::fromBytes("\x93")).has_value());      // lead byte alone
+  EXPECT_FALSE(text::toUtf8(Text::fromBytes("\x93")).has_value());  // lead byte alone
   EXPECT_FALSE(text::toUtf8(Text::fromBytes("a\x80")).has_value());
   EXPECT_FALSE(text::toUtf8(Text::fromBytes("\xFF")).has_value());
   EXPECT_EQ(text::toUtf8(Text{}), std::string());

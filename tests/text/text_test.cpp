@@ -24,8 +24,9 @@ class Slices : public testing::TestWithParam<SliceCase> {};
 TEST_P(Slices, CountInBytes) {
   const SliceCase& c = GetParam();
   const Text t = bytes(c.input);
-  Text got = c.op == 0 ? text::firstBytes(t, c.n) : c.op == 1 ? text::lastBytes(t, c.n)
-                                                                : text::bytesAt(t, c.p, c.n);
+  Text got = c.op == 0   ? text::firstBytes(t, c.n)
+             : c.op == 1 ? text::lastBytes(t, c.n)
+                         : text::bytesAt(t, c.p, c.n);
   EXPECT_EQ(got.bytes(), std::string(c.expected));
 }
 
@@ -42,7 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
                     SliceCase{"at_position_past_end", "abc", 2, 4, 1, ""},
                     SliceCase{"at_position_zero", "abc", 2, 0, 1, ""},
                     // A double-byte character counts two: 0x93 0xFA is one kanji.
-                    SliceCase{"double_byte", "\x93\xFA" "a", 0, 0, 2, "\x93\xFA"}),
+                    SliceCase{"double_byte",
+                              "\x93\xFA"
+                              "a",
+                              0, 0, 2, "\x93\xFA"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Text, DecimalValue) {

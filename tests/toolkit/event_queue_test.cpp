@@ -36,8 +36,7 @@ TEST(Bindings, BindingThenDefaultName) {
   EXPECT_EQ(Bindings("button1", {}, procedures).procedureFor(EventKind::On, procedures),
             "BUTTON1_ON");
   // Names listed whose procedure does not exist are not bound; nothing serves them.
-  const std::array<std::string_view, 3> text = {"TEXT1_CLICK", "TEXT1_DBLCLICK",
-                                                "TEXT1_DROPFILES"};
+  const std::array<std::string_view, 3> text = {"TEXT1_CLICK", "TEXT1_DBLCLICK", "TEXT1_DROPFILES"};
   const Bindings t("TEXT1", text, procedures);
   EXPECT_EQ(t.procedureFor(EventKind::Click, procedures), "TEXT1_CLICK");
   EXPECT_EQ(t.procedureFor(EventKind::DblClick, procedures), std::nullopt);

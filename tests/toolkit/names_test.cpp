@@ -33,7 +33,8 @@ TEST(PromptRules, SixtyFourBytesOfCodePageText) {
   EXPECT_TRUE(forms::fitsPromptLimit(text::Text::fromBytes(std::string(64, 'a'))));
   EXPECT_FALSE(forms::fitsPromptLimit(text::Text::fromBytes(std::string(65, 'a'))));
   // 32 two-byte characters fill it; a lone lead byte is no text of the code page.
-  EXPECT_TRUE(forms::fitsPromptLimit(text::cp932(u8"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみ")));
+  EXPECT_TRUE(forms::fitsPromptLimit(
+      text::cp932(u8"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみ")));
   EXPECT_FALSE(forms::fitsPromptLimit(text::Text::fromBytes("\x82")));
 }
 

@@ -60,8 +60,8 @@ class Keeper {
   void serve();
 
  private:
-  static void onGlobal(void* data, wl_registry* registry, std::uint32_t name,
-                       const char* interface, std::uint32_t version);
+  static void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                       std::uint32_t version);
   static void onGlobalRemove(void*, wl_registry*, std::uint32_t) {}
   static void onSend(void* data, zwlr_data_control_source_v1*, const char* mimeType, int32_t fd);
   static void onCancelled(void* data, zwlr_data_control_source_v1*);
@@ -100,8 +100,8 @@ Keeper::~Keeper() {
   if (display_) wl_display_disconnect(display_);
 }
 
-void Keeper::onGlobal(void* data, wl_registry* registry, std::uint32_t name,
-                      const char* interface, std::uint32_t) {
+void Keeper::onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                      std::uint32_t) {
   auto* self = static_cast<Keeper*>(data);
   const std::string_view iface(interface);
   if (iface == zwlr_data_control_manager_v1_interface.name && !self->manager_) {
@@ -180,8 +180,8 @@ void Keeper::startTransfer(std::string_view mimeType, int fd) {
 
 void Keeper::writeTransfers(const std::vector<pollfd>& ready) {
   for (auto it = transfers_.begin(); it != transfers_.end();) {
-    const auto p = std::find_if(ready.begin(), ready.end(),
-                                [&](const pollfd& f) { return f.fd == it->fd; });
+    const auto p =
+        std::find_if(ready.begin(), ready.end(), [&](const pollfd& f) { return f.fd == it->fd; });
     bool finished = false;
     if (p != ready.end() && (p->revents & (POLLERR | POLLHUP | POLLNVAL))) {
       finished = true;  // the reader has gone
