@@ -17,7 +17,7 @@
 #include "qt/message_box.h"
 #include "qt/qt_text.h"
 #include "text/cp932.h"
-#include "toolkit/names.h"
+#include "toolkit/control_references.h"
 #include "toolkit/run_messages.h"
 
 namespace forms {
@@ -175,30 +175,16 @@ void QtToolkit::endRun(int status) {
 }
 
 FormWindow* QtToolkit::resolveForm(FormRef form, Where where) const {
-  if (form.handle >= kFirstControlHandle && form_ &&
-      form.handle - kFirstControlHandle < form_->controlCount()) {
-    raise(error::kNotAForm, where);
-  }
-  if ((form.handle != 0 && form.handle != kFormHandle) || !mainFormExists()) {
-    raise(error::kNoSuchForm, where);
-  }
+  checkFormReference(form, form_ ? form_->controlCount() : 0, mainFormExists(), where);
   return form_.get();
 }
 
 std::size_t QtToolkit::resolveControl(ControlRef control, Where where) const {
-  if (!form_ || control.handle < kFirstControlHandle ||
-      control.handle - kFirstControlHandle >= form_->controlCount()) {
-    raise(error::kNoSuchForm, where);
-  }
-  return control.handle - kFirstControlHandle;
+  return controlIndex(control, form_ ? form_->controlCount() : 0, where);
 }
 
 std::size_t QtToolkit::findByName(FormRef form, const Text& name, Where where) const {
-  FormWindow* window = resolveForm(form, where);
-  if (!isValidName(name.bytes())) raise(error::kInvalidArgument, where);
-  const auto index = window->find(name.bytes());
-  if (!index) raise(error::kNoSuchControl, where);
-  return *index;
+  return namedControl(*resolveForm(form, where), name, where);
 }
 
 QWidget* QtToolkit::dialogOwner() const {
@@ -206,8 +192,7 @@ QWidget* QtToolkit::dialogOwner() const {
 }
 
 ControlRef QtToolkit::FindControl(FormRef form, const Text& name, Where where) {
-  return ControlRef{kFirstControlHandle +
-                    static_cast<std::uint32_t>(findByName(form, name, where))};
+  return controlReference(findByName(form, name, where));
 }
 
 void QtToolkit::SetEnabled(ControlRef control, int state, Where where) {
@@ -226,12 +211,7 @@ int QtToolkit::GetCheck(FormRef form, const Text& name, Where where) {
 }
 
 Text QtToolkit::SelectedOption(FormRef form, const Text& name, Where where) {
-  const std::size_t index = findByName(form, name, where);
-  bool hasOptions = false;
-  const auto selected = form_->selectedOptionInGroupOf(index, hasOptions);
-  if (!hasOptions) raise(error::kInvalidArgument, where);
-  if (!selected) return {};
-  return Text::fromBytes(std::string(form_->descriptionOf(*selected).name));
+  return selectedOptionName(*form_, findByName(form, name, where), where);
 }
 
 Text QtToolkit::InputText(FormRef form, const Text& title, const Text& prompt, const Text& initial,

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "text/cp932.h"
-#include "toolkit/names.h"
+#include "toolkit/control_references.h"
 #include "toolkit/prompt_rules.h"
 #include "toolkit/run_messages.h"
 #include "win32/clipboard.h"
@@ -175,30 +175,16 @@ void Win32Toolkit::endRun(int status) {
 }
 
 FormWindow* Win32Toolkit::resolveForm(FormRef form, Where where) const {
-  if (form.handle >= kFirstControlHandle && form_ &&
-      form.handle - kFirstControlHandle < form_->controlCount()) {
-    raise(error::kNotAForm, where);
-  }
-  if ((form.handle != 0 && form.handle != kFormHandle) || !mainFormExists()) {
-    raise(error::kNoSuchForm, where);
-  }
+  checkFormReference(form, form_ ? form_->controlCount() : 0, mainFormExists(), where);
   return form_.get();
 }
 
 std::size_t Win32Toolkit::resolveControl(ControlRef control, Where where) const {
-  if (!mainFormExists() || control.handle < kFirstControlHandle ||
-      control.handle - kFirstControlHandle >= form_->controlCount()) {
-    raise(error::kNoSuchForm, where);
-  }
-  return control.handle - kFirstControlHandle;
+  return controlIndex(control, mainFormExists() ? form_->controlCount() : 0, where);
 }
 
 std::size_t Win32Toolkit::findByName(FormRef form, const Text& name, Where where) const {
-  FormWindow* window = resolveForm(form, where);
-  if (!isValidName(name.bytes())) raise(error::kInvalidArgument, where);
-  const auto index = window->find(name.bytes());
-  if (!index) raise(error::kNoSuchControl, where);
-  return *index;
+  return namedControl(*resolveForm(form, where), name, where);
 }
 
 HWND Win32Toolkit::dialogOwner() const {
@@ -206,8 +192,7 @@ HWND Win32Toolkit::dialogOwner() const {
 }
 
 ControlRef Win32Toolkit::FindControl(FormRef form, const Text& name, Where where) {
-  return ControlRef{kFirstControlHandle +
-                    static_cast<std::uint32_t>(findByName(form, name, where))};
+  return controlReference(findByName(form, name, where));
 }
 
 void Win32Toolkit::SetEnabled(ControlRef control, int state, Where where) {
@@ -226,12 +211,7 @@ int Win32Toolkit::GetCheck(FormRef form, const Text& name, Where where) {
 }
 
 Text Win32Toolkit::SelectedOption(FormRef form, const Text& name, Where where) {
-  const std::size_t index = findByName(form, name, where);
-  bool hasOptions = false;
-  const auto selected = form_->selectedOptionInGroupOf(index, hasOptions);
-  if (!hasOptions) raise(error::kInvalidArgument, where);
-  if (!selected) return {};
-  return Text::fromBytes(std::string(form_->descriptionOf(*selected).name));
+  return selectedOptionName(*form_, findByName(form, name, where), where);
 }
 
 Text Win32Toolkit::InputText(FormRef form, const Text& title, const Text& prompt,

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/control_references.h"
 #include "toolkit/event_queue.h"
 #include "toolkit/form_description.h"
 #include "toolkit/toolkit.h"
@@ -60,8 +61,6 @@ class Win32Toolkit final : public Toolkit {
                     const Text& directory, int hotKey, Where where = Where::current()) override;
 
  private:
-  static constexpr std::uint32_t kFormHandle = 1, kFirstControlHandle = 2;
-
   FormWindow* resolveForm(FormRef form, Where where) const;
   std::size_t resolveControl(ControlRef control, Where where) const;
   std::size_t findByName(FormRef form, const Text& name, Where where) const;
