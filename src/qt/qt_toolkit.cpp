@@ -48,14 +48,10 @@ QtToolkit::QtToolkit(std::string programName)
 QtToolkit::~QtToolkit() = default;
 
 bool QtToolkit::openMainForm(const FormDescription& description, ProcedureTable procedures) {
-  for (const ControlDescription& c : description.controls) {
-    if (!isValidName(c.name)) return false;
-  }
   procedures_ = std::move(procedures);
-  bindings_.clear();
-  for (const ControlDescription& c : description.controls) {
-    bindings_.emplace_back(c.name, c.events, procedures_);
-  }
+  std::optional<std::vector<Bindings>> bindings = bindingsOf(description, procedures_);
+  if (!bindings) return false;
+  bindings_ = *std::move(bindings);
   form_ = std::make_unique<FormWindow>(
       description, [this](std::size_t control, EventKind kind) { raiseEvent(control, kind); });
   form_->setOnBreak([this] { breakRequested_ = true; });

@@ -64,4 +64,15 @@ std::optional<PendingEvent> EventQueue::takeOldest() {
   return e;
 }
 
+std::optional<std::vector<Bindings>> bindingsOf(const FormDescription& form,
+                                                const ProcedureTable& procedures) {
+  std::vector<Bindings> bindings;
+  bindings.reserve(form.controls.size());
+  for (const ControlDescription& c : form.controls) {
+    if (!isValidName(c.name)) return std::nullopt;
+    bindings.emplace_back(c.name, c.events, procedures);
+  }
+  return bindings;
+}
+
 }  // namespace forms

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/form_description.h"
 #include "toolkit/toolkit.h"
 
 namespace forms {
@@ -68,6 +69,11 @@ class Bindings {
   std::string upperName_;
   std::vector<std::pair<EventKind, std::string>> bound_;
 };
+
+// The bindings of each control of `form`, in its order; nothing when a
+// control's name is not a valid name (the form cannot be opened).
+std::optional<std::vector<Bindings>> bindingsOf(const FormDescription& form,
+                                                const ProcedureTable& procedures);
 
 struct PendingEvent {
   FormRef form;
