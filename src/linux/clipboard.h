@@ -9,10 +9,13 @@
 //                  other wlroots desktops, KDE Plasma), setText hands the text
 //                  to zorvane-clipboard-keeper-wayland in the same way, and
 //                  the program can end at once. Elsewhere (GNOME) only a
-//                  focused window may set the clipboard and nothing can take
-//                  it over later, so setText uses QClipboard while the window
-//                  has focus, and serveUntilReplaced keeps this process
-//                  alive, windowless, until the clipboard changes.
+//                  focused window may set the clipboard and no client can
+//                  take it over later, so setText uses QClipboard while the
+//                  window has focus. A compositor that keeps a copy of its
+//                  own (GNOME's mutter, Weston) reads the text at once; once
+//                  it has, the program can end (compositor_copy.h). Without
+//                  that read serveUntilReplaced keeps this process alive,
+//                  windowless, until the clipboard changes.
 //   anything else  ("offscreen" and the like) QClipboard, for as long as the
 //                  process lives.
 //
@@ -24,6 +27,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "linux/compositor_copy.h"
 
 namespace desktop {
 namespace clipboard_detail {
@@ -40,9 +45,10 @@ class Clipboard {
   // about two seconds when it does not.
   void setText(std::string_view utf8);
   // Called by the end of the run once the windows are closed. When this
-  // process itself holds the text on Wayland, it waits (blocked in Qt's event
-  // handling) until another program replaces it; everywhere else it returns
-  // at once.
+  // process itself holds the text on Wayland, it returns once the compositor
+  // has its own copy (waiting at most about a second for it to read the
+  // text), or else waits (blocked in Qt's event handling) until another
+  // program replaces the text; everywhere else it returns at once.
   void serveUntilReplaced();
 
  private:
@@ -52,6 +58,7 @@ class Clipboard {
 
   Backend backend_ = Backend::kUnknown;
   bool placedWithQt_ = false;
+  CompositorCopy compositorCopy_;  // Wayland without a keeper
 };
 
 // The parts of the hand-over that work without a display.
