@@ -433,19 +433,48 @@ class GnomeDesktop(_Session):
         window, which mutter places where it likes and does not say where:
         the pointer is put on the points of a grid finer than the window
         until mutter reports it on the window's surface, with the surface's
-        own coordinates of that point."""
+        own coordinates of that point. mutter shows a new window growing
+        into its place; the place counts once a second point agrees. For an
+        X11 window: its place in Xwayland, once the pointer agrees."""
+        self.focus(window)  # the pointer's events are waited for behind a key's
         if self.x11:
-            x, y, _, _ = self.x11_geometry(window)
+            return wait_until(lambda: self._x11_origin(window), WINDOW_TIMEOUT,
+                              f"window {window:#x} to settle in its place", interval=0.1)
+        return wait_until(lambda: self._surface_origin(window), WINDOW_TIMEOUT,
+                          f"window {window} to settle in its place", interval=0.1)
+
+    def _x11_origin(self, window: int) -> Optional[tuple[float, float]]:
+        """The X window's place, once the pointer put there is there for
+        Xwayland too (while mutter shows the window growing, it is not)."""
+        x, y, _, _ = self.x11_geometry(window)
+        self.move_pointer(x + 20, y + 20)
+        self.sync()
+        out = self._tool(["xdotool", "getmouselocation"], check=False)
+        found = re.match(r"x:(-?\d+) y:(-?\d+)", out)
+        if found and (int(found.group(1)), int(found.group(2))) == (x + 20, y + 20):
             return float(x), float(y)
+        return None
+
+    def _pointer_on(self, window: int, x: float, y: float) -> Optional[tuple[float, float]]:
+        """The surface's own coordinates of (x, y), when it is on it."""
+        self.move_pointer(x, y)
+        self.sync()
+        place = self.log.update().pointer
+        return (place[1], place[2]) if place and place[0] == window else None
+
+    def _surface_origin(self, window: int) -> Optional[tuple[float, float]]:
         step = 100
         for y in range(step // 2, SCREEN[1], step):
             for x in range(step // 2, SCREEN[0], step):
-                self.move_pointer(x, y)
-                self.sync()
-                place = self.log.update().pointer
-                if place and place[0] == window:
-                    return (x - place[1] + QT_DECORATION_LEFT, y - place[2] + QT_DECORATION_TOP)
-        raise DesktopError(f"the pointer found window {window} nowhere on the screen")
+                local = self._pointer_on(window, x, y)
+                if not local:
+                    continue
+                surface = (x - local[0], y - local[1])
+                check = self._pointer_on(window, surface[0] + 20, surface[1] + 20)
+                if check != (20.0, 20.0):
+                    return None
+                return (surface[0] + QT_DECORATION_LEFT, surface[1] + QT_DECORATION_TOP)
+        return None
 
     def sync(self, timeout: float = TOOL_TIMEOUT) -> None:
         """Returns once mutter has sent out the events of every input given
