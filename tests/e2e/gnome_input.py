@@ -29,6 +29,26 @@ SERVICE = "org.gnome.Mutter.RemoteDesktop"
 SESSION = SERVICE + ".Session"
 CAST = "org.gnome.Mutter.ScreenCast"
 TIMEOUT_MS = 30000
+NAME_TIMEOUT_S = 60
+
+
+def wait_for_name(bus, name: str) -> bool:
+    """Waits (at most NAME_TIMEOUT_S) until the name has an owner on the bus."""
+    loop = GLib.MainLoop()
+    found = []
+
+    def appeared(*_):
+        found.append(True)
+        loop.quit()
+    watch = Gio.bus_watch_name_on_connection(bus, name, Gio.BusNameWatcherFlags.NONE,
+                                             appeared, None)
+    timer = GLib.timeout_add_seconds(NAME_TIMEOUT_S, loop.quit)
+    loop.run()
+    Gio.bus_unwatch_name(watch)
+    if not found:
+        return False
+    GLib.source_remove(timer)
+    return True
 
 
 def main() -> int:
@@ -39,6 +59,10 @@ def main() -> int:
                              GLib.VariantType(reply) if reply else None,
                              Gio.DBusCallFlags.NONE, TIMEOUT_MS, None)
 
+    # mutter opens its Wayland socket before it takes its names on the bus.
+    if not wait_for_name(bus, SERVICE) or not wait_for_name(bus, CAST):
+        print("error mutter's remote-desktop interface never came on the bus", flush=True)
+        return 1
     session = call("/org/gnome/Mutter/RemoteDesktop", SERVICE, "CreateSession",
                    reply="(o)").unpack()[0]
     # A screen cast of the monitor, linked to the session, gives the pointer
