@@ -243,6 +243,9 @@ class GnomeDesktop(_Session):
                 self.xauthority = str(wait_until(
                     lambda: next(self.runtime_dir.glob(".mutter-Xwaylandauth.*"), None),
                     START_TIMEOUT, "mutter's Xauthority file"))
+                # mutter starts Xwayland when the first X client connects;
+                # the first answer may take a while on a busy machine.
+                self._tool(["xdotool", "getdisplaygeometry"], timeout=START_TIMEOUT)
         except DesktopError:
             raise DesktopError(self._failure("mutter to start")) from None
         self._start_input()
