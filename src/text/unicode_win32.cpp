@@ -46,8 +46,8 @@ std::u32string detail::composedRun(std::u32string_view run) {
   int size = NormalizeString(NormalizationC, in.data(), static_cast<int>(in.size()), nullptr, 0);
   for (int attempt = 0; attempt < 3 && size > 0; ++attempt) {
     std::wstring out(static_cast<std::size_t>(size), L'\0');
-    const int n = NormalizeString(NormalizationC, in.data(), static_cast<int>(in.size()),
-                                  out.data(), size);
+    const int n =
+        NormalizeString(NormalizationC, in.data(), static_cast<int>(in.size()), out.data(), size);
     if (n > 0) {
       out.resize(static_cast<std::size_t>(n));
       return codePointsOf(out);

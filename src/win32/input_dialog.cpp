@@ -3,6 +3,8 @@
 
 #include <imm.h>
 
+#include <cstdio>
+#include <cwchar>
 #include <string_view>
 #include <vector>
 
@@ -72,12 +74,36 @@ struct Prompt {
   std::wstring accepted;
   bool fitting = false;
   RefusalHint hint;
+  std::wstring shownHint;
   std::optional<text::Text> answer;
 };
 
+// The hint for a debugger (and the tests), in ASCII: the UTF-16 units
+// outside it as \uXXXX, '"' and '\\' escaped, as a JSON string holds them.
+std::string forDebugger(const std::wstring& w) {
+  std::string out;
+  for (const wchar_t c : w) {
+    if (c == L'"' || c == L'\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\u%04X", static_cast<unsigned>(c));
+      out += code;
+    }
+  }
+  return out;
+}
+
 // The one place where the prompt's hint line changes.
-void showHint(HWND dialog, const Prompt& p) {
-  SetDlgItemTextW(dialog, kHintId, wideOfUtf8(p.hint.text()).c_str());
+void showHint(HWND dialog, Prompt& p) {
+  std::wstring hint = wideOfUtf8(p.hint.text());
+  if (hint == p.shownHint) return;
+  SetDlgItemTextW(dialog, kHintId, hint.c_str());
+  OutputDebugStringA(("prompt hint: " + forDebugger(hint) + "\n").c_str());
+  p.shownHint = std::move(hint);
 }
 
 // The edit control's UTF-16 as the shared rule takes it (wchar_t is 16 bits
@@ -122,6 +148,30 @@ void fitFieldOf(HWND dialog, Prompt& p) {
   showHint(dialog, p);
 }
 
+// The edit control's own procedure, kept while the field's is in front.
+constexpr wchar_t kEditProcProperty[] = L"zorvane.editProc";
+
+// A one-line edit control pastes only up to the first line break and says
+// nothing of the rest. The field pastes all of it, so that fitField takes
+// the first line and the hint line says that the others were left.
+LRESULT CALLBACK fieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto editProc = reinterpret_cast<WNDPROC>(GetPropW(field, kEditProcProperty));
+  if (message == WM_PASTE && OpenClipboard(field)) {
+    std::wstring pasted;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      if (const auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
+        pasted.assign(units, wcsnlen(units, GlobalSize(data) / sizeof(wchar_t)));
+        GlobalUnlock(data);
+      }
+    }
+    CloseClipboard();
+    SendMessageW(field, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(pasted.c_str()));
+    return 0;
+  }
+  if (message == WM_NCDESTROY) RemovePropW(field, kEditProcProperty);
+  return CallWindowProcW(editProc, field, message, wParam, lParam);
+}
+
 INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* p = reinterpret_cast<Prompt*>(GetWindowLongPtrW(dialog, DWLP_USER));
   switch (message) {
@@ -129,6 +179,9 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       p = reinterpret_cast<Prompt*>(lParam);
       SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(p));
       HWND field = GetDlgItem(dialog, kFieldId);
+      SetPropW(field, kEditProcProperty,
+               reinterpret_cast<HANDLE>(
+                   SetWindowLongPtrW(field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(fieldProc))));
       p->fitting = true;
       SetWindowTextW(field, p->initial.c_str());
       p->fitting = false;

@@ -22,7 +22,8 @@ TEST(PromptHistory, NamesWhatTheSamePromptHadWhenAskedAgain) {
   history.closed(kTitle, kPrompt, kDefault, Text());
   EXPECT_EQ(history.hintFor(kTitle, kPrompt, kDefault), "何も入力されていません");
   history.closed(kTitle, kPrompt, kDefault, text::cp932(u8"ｈｔｔｐ：日本"));
-  EXPECT_EQ(history.hintFor(kTitle, kPrompt, kDefault), "「ｈｔｔｐ：日本」は受け付けられませんでした");
+  EXPECT_EQ(history.hintFor(kTitle, kPrompt, kDefault),
+            "「ｈｔｔｐ：日本」は受け付けられませんでした");
 
   // Another prompt, or the same one after something else, starts afresh.
   EXPECT_EQ(history.hintFor(kTitle, Text("other"), kDefault), "");
