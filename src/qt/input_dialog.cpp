@@ -1,13 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "qt/input_dialog.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QValidator>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 
@@ -79,6 +88,25 @@ class FieldValidator final : public QValidator {
   FieldKind kind_;
 };
 
+// The clipboard's text, whole. Qt's reading of UTF-8 drops a leading
+// byte-order mark unseen; where the clipboard's bytes can be had (offers
+// that carry their UTF-8 as it came, as Wayland's do) it is put back here,
+// so that the field's rule names it instead of the text changing silently.
+// Qt's X11 clipboard hands over only text it has decoded already.
+QString clipboardText(QClipboard::Mode mode) {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  QString text = clipboard->text(mode);
+  const QMimeData* data = clipboard->mimeData(mode);
+  if (!data || text.startsWith(QChar(0xFEFF))) return text;
+  for (const QString& format :
+       {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain")}) {
+    if (!data->hasFormat(format)) continue;
+    if (data->data(format).startsWith("\xEF\xBB\xBF")) text.prepend(QChar(0xFEFF));
+    break;
+  }
+  return text;
+}
+
 class PromptField final : public QLineEdit {
  public:
   PromptField(bool japaneseInput, QWidget* parent)
@@ -97,7 +125,39 @@ class PromptField final : public QLineEdit {
     return QLineEdit::inputMethodQuery(query);
   }
 
+ protected:
+  // Pastes (the key, the context menu, the middle button) take the
+  // clipboard's text whole, through clipboardText.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+      pasteWhole(QClipboard::Clipboard);
+      return;
+    }
+    QLineEdit::keyPressEvent(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+      deselect();
+      pasteWhole(QClipboard::Selection);
+      return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+  }
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+      paste->disconnect();
+      connect(paste, &QAction::triggered, this, [this] { pasteWhole(QClipboard::Clipboard); });
+    }
+    menu->exec(event->globalPos());
+  }
+
  private:
+  void pasteWhole(QClipboard::Mode mode) {
+    const QString text = clipboardText(mode);
+    if (!text.isEmpty() || hasSelectedText()) insert(text);
+  }
+
   bool japaneseInput_;
 };
 

@@ -78,6 +78,24 @@ std::size_t encodedSize(std::u32string_view s) {
   return n;
 }
 
+// `s` with each character and the marks after it made one character, where
+// the platform's tables compose them into one (form C): decomposed text as
+// some systems hand it over. Anything else stays as it came: form C of the
+// whole would also put the unified ideographs in place of the compatibility
+// ones, which the code page holds apart, and reorder marks.
+std::u32string composedMarks(std::u32string_view s) {
+  std::u32string out;
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t end = i + 1;
+    while (end < s.size() && text::isCombiningMark(s[end])) ++end;
+    const std::u32string_view cluster = s.substr(i, end - i);
+    const std::u32string one = cluster.size() > 1 ? text::composed(cluster) : std::u32string();
+    out += one.size() == 1 ? std::u32string_view(one) : cluster;
+    i = end;
+  }
+  return out;
+}
+
 std::string quoted(char32_t c) { return "「" + shownCharacter(c) + "」"; }
 
 // The characters left out, named once each; a few, then "など". One alone
@@ -152,12 +170,10 @@ FieldFit fitField(std::u16string_view before16, std::u16string_view after16, std
   // before it (か typed, then U+3099), which then counts as inserted. It
   // joins only into a character the code page holds: an "e" already in the
   // field is not lost to a refused "é".
-  std::u32string inserted =
-      text::composed(std::u32string_view(after).substr(head, n - tail - head));
-  if (head > 0 && !inserted.empty()) {
-    std::u32string joinedHead = text::composed(after.substr(head - 1, 1) + inserted);
-    if (!joinedHead.empty() && joinedHead.front() != after[head - 1] &&
-        encodedSize(joinedHead.front()) > 0) {
+  std::u32string inserted = composedMarks(std::u32string_view(after).substr(head, n - tail - head));
+  if (head > 0 && !inserted.empty() && text::isCombiningMark(inserted.front())) {
+    std::u32string joinedHead = composedMarks(after.substr(head - 1, 1) + inserted);
+    if (joinedHead.front() != after[head - 1] && encodedSize(joinedHead.front()) > 0) {
       --head;
       inserted = std::move(joinedHead);
     }

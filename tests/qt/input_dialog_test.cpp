@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <string>
@@ -56,6 +57,14 @@ void preedit(QLineEdit* field, const QString& s) {
 }
 void paste(QLineEdit* field, const QString& s) {
   QGuiApplication::clipboard()->setText(s);
+  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+}
+// As another program offers text on the clipboard: UTF-8 bytes, which Qt
+// decodes when the text is asked for.
+void pasteBytes(QLineEdit* field, const QByteArray& utf8) {
+  auto* data = new QMimeData;
+  data->setData(QStringLiteral("text/plain;charset=utf-8"), utf8);
+  QGuiApplication::clipboard()->setMimeData(data);
   QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
 }
 void enter(QLineEdit* field) { QTest::keyClick(field, Qt::Key_Return); }
@@ -229,21 +238,30 @@ INSTANTIATE_TEST_SUITE_P(
 // page still lacks is named, marks by their codes.
 INSTANTIATE_TEST_SUITE_P(
     Composition, FieldEntry,
-    testing::Values(EntryCase{"decomposed_ga_pasted",
-                              [](QWidget*, QLineEdit* f) { paste(f, q("か\u3099")); }, "\x82\xAA",
-                              QString()},  // が
-                    EntryCase{"voiced_mark_committed_after_ka",
-                              [](QWidget*, QLineEdit* f) {
-                                type(f, q("か"));
-                                commit(f, q("\u3099"));
-                              },
-                              "\x82\xAA", QString()},
-                    EntryCase{"e_acute_is_named_composed",
-                              [](QWidget*, QLineEdit* f) { paste(f, q("e\u0301")); }, "",
-                              q("「é」は使えません")},
-                    EntryCase{"a_lone_mark_by_its_code",
-                              [](QWidget*, QLineEdit* f) { paste(f, q("q\u0308")); }, "q",
-                              q("「U+0308」は使えません")}),
+    testing::Values(
+        EntryCase{"decomposed_ga_pasted", [](QWidget*, QLineEdit* f) { paste(f, q("か\u3099")); },
+                  "\x82\xAA", QString()},  // が
+        EntryCase{"voiced_mark_committed_after_ka",
+                  [](QWidget*, QLineEdit* f) {
+                    type(f, q("か"));
+                    commit(f, q("\u3099"));
+                  },
+                  "\x82\xAA", QString()},
+        EntryCase{"e_acute_is_named_composed",
+                  [](QWidget*, QLineEdit* f) { paste(f, q("e\u0301")); }, "",
+                  q("「é」は使えません")},
+        EntryCase{"a_lone_mark_by_its_code", [](QWidget*, QLineEdit* f) { paste(f, q("q\u0308")); },
+                  "q", q("「U+0308」は使えません")},
+        // Qt's reading of the clipboard's UTF-8 drops it unseen.
+        EntryCase{"leading_byte_order_mark_is_named",
+                  [](QWidget*, QLineEdit* f) {
+                    pasteBytes(f,
+                               "\xEF\xBB\xBF"
+                               "abc");
+                  },
+                  "abc", q("「U+FEFF」は使えません")},
+        EntryCase{"pasted_bytes_without_a_mark_unchanged",
+                  [](QWidget*, QLineEdit* f) { pasteBytes(f, "abc"); }, "abc", QString()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An address field refuses, whole, what would end the attribute it goes into.

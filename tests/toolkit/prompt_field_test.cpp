@@ -120,6 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"e_acute_pasted", u"", u"e\u0301", 2, u"", 0, kEAcuteRefused},
         // The e already there is not lost to a refused é.
         Change{"acute_typed_after_e", u"e", u"e\u0301", 2, u"e", 1, "「U+0301」は使えません"},
+        // Only marks are composed: a compatibility ideograph stays itself (the
+        // code page holds 﨑 apart from 崎), and so do marks it cannot join.
+        Change{"compatibility_ideograph_kept", u"", u"\uFA11", 1, u"\uFA11", 1, ""},
+        Change{"two_marks_that_do_not_make_one", u"", u"か\u3099\u0301", 3, u"か", 1,
+               "「U+3099」「U+0301」は使えません"},
         Change{"composed_counts_as_its_bytes", k62, k62 + u"か\u3099", 64, k62 + u"が", 63, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
