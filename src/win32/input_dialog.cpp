@@ -245,13 +245,14 @@ std::optional<text::Text> runInputDialog(HWND owner, const std::wstring& title,
                                          const std::string& openingHint, bool& failed) {
   std::wstring face = faceFor("ＭＳ Ｐゴシック");
   if (face.empty()) face = L"MS Shell Dlg";
-  Template t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER, 260, 78,
+  Template t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER, 260, 86,
              title, face, 5);
   t.item(kPromptId, kStaticClass, SS_LEFT | SS_NOPREFIX, 7, 7, 246, 10, prompt);
   t.item(kFieldId, kEditClass, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, 20, 246, 13, L"");
-  t.item(kHintId, kStaticClass, SS_LEFT | SS_NOPREFIX, 7, 37, 246, 10, L"");
-  t.item(IDOK, kButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, 145, 56, 52, 15, L"OK");
-  t.item(IDCANCEL, kButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 201, 56, 52, 15, L"ｷｬﾝｾﾙ");
+  // Two lines: a refusal and a full field may be named at once.
+  t.item(kHintId, kStaticClass, SS_LEFT | SS_NOPREFIX, 7, 37, 246, 20, L"");
+  t.item(IDOK, kButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, 145, 64, 52, 15, L"OK");
+  t.item(IDCANCEL, kButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 201, 64, 52, 15, L"ｷｬﾝｾﾙ");
 
   Prompt p;
   p.initial = initial;
