@@ -56,12 +56,7 @@ class FieldValidator final : public QValidator {
       input = fromUnits(fit.text);
       pos = static_cast<int>(fit.cursor);
       accepted_ = input;
-      const auto now = RefusalHint::Clock::now();
-      if (fit.hint.empty()) {
-        hint_.accepted(now);
-      } else {
-        hint_.refused(std::move(fit.hint), now);
-      }
+      hint_.edited(std::move(fit.hint), RefusalHint::Clock::now());
       showHint();
     }
     return Acceptable;

@@ -139,12 +139,7 @@ void fitFieldOf(HWND dialog, Prompt& p) {
     p.fitting = false;
   }
   p.accepted = std::move(kept);
-  const auto now = RefusalHint::Clock::now();
-  if (fit.hint.empty()) {
-    p.hint.accepted(now);
-  } else {
-    p.hint.refused(std::move(fit.hint), now);
-  }
+  p.hint.edited(std::move(fit.hint), RefusalHint::Clock::now());
   showHint(dialog, p);
 }
 
