@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QValidator>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -52,7 +53,8 @@ class FieldValidator final : public QValidator {
 
   State validate(QString& input, int& pos) const override {
     if (input != accepted_) {
-      FieldFit fit = fitField(units(accepted_), units(input), static_cast<std::size_t>(pos), kind_);
+      FieldFit fit = fitField(units(accepted_), units(input),
+                              static_cast<std::size_t>(std::max(pos, 0)), kind_);
       input = fromUnits(fit.text);
       pos = static_cast<int>(fit.cursor);
       accepted_ = input;
