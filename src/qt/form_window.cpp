@@ -23,8 +23,8 @@
 #include "qt/form_style.h"
 #include "qt/qt_text.h"
 #include "qt/window_placement.h"
+#include "toolkit/control_references.h"
 #include "toolkit/enclosing_frames.h"
-#include "toolkit/names.h"
 
 namespace forms {
 namespace {
@@ -243,18 +243,7 @@ std::optional<std::size_t> FormWindow::indexOf(const QWidget* control) const {
 }
 
 std::optional<std::size_t> FormWindow::find(std::string_view name) const {
-  for (std::size_t i = 0; i < controls_.size(); ++i) {
-    if (sameName(description_.controls[i].name, name)) return i;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::size_t> FormWindow::selectedOptionInGroupOf(std::size_t index,
-                                                               bool& hasOptions) const {
-  return runs_.selectedIn(
-      index,
-      [this](std::size_t i) { return static_cast<QAbstractButton*>(controls_[i])->isChecked(); },
-      hasOptions);
+  return controlNamed(description_.controls, name);
 }
 
 int FormWindow::checkState(std::size_t index) const {

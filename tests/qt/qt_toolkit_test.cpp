@@ -101,6 +101,9 @@ TEST_F(QtToolkitTest, ControlOperations) {
 TEST_F(QtToolkitTest, SelectedOptionNamesAsTheDescriptionSpellsThem) {
   const FormRef main{};
   EXPECT_EQ(ui.SelectedOption(main, Text("radio3")), Text("RADIO1"));
+  EXPECT_EQ(ui.SelectedOption(main, Text("GROUP1")), Text("RADIO1"))
+      << "a frame belongs to the run of the buttons before it";
+  EXPECT_EQ(errorOf([&] { ui.SelectedOption(main, Text("TEXT1")); }), 5);
   click(RADIO3);
   EXPECT_EQ(ui.SelectedOption(main, Text("radio1")), Text("RADIO3"));
   EXPECT_EQ(ui.SelectedOption(main, Text("RADIO5")), Text()) << "none selected";
