@@ -42,21 +42,4 @@ std::optional<std::size_t> controlNamed(std::span<const ControlDescription> cont
 std::size_t namedControl(std::span<const ControlDescription> controls, std::string_view name,
                          Where where);
 
-// Kept for the Win32 toolkit until it runs on the forms runtime.
-template <class Window>
-std::size_t namedControl(const Window& window, const Text& name, Where where) {
-  if (!isValidName(name.bytes())) raise(error::kInvalidArgument, where);
-  const std::optional<std::size_t> index = window.find(name.bytes());
-  if (!index) raise(error::kNoSuchControl, where);
-  return *index;
-}
-template <class Window>
-Text selectedOptionName(const Window& window, std::size_t index, Where where) {
-  bool hasOptions = false;
-  const auto selected = window.selectedOptionInGroupOf(index, hasOptions);
-  if (!hasOptions) raise(error::kInvalidArgument, where);
-  if (!selected) return {};
-  return Text::fromBytes(std::string(window.descriptionOf(*selected).name));
-}
-
 }  // namespace forms

@@ -37,6 +37,7 @@ bool FormRuntime::openMainForm(const FormDescription& description, ProcedureTabl
   description_ = description;
   runs_ = OptionRuns(description_.controls);
   queue_ = EventQueue();
+  breakRequested_ = false;
   formOpen_ = createWindow(description_);
   return formOpen_;
 }

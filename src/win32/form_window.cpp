@@ -21,13 +21,6 @@ constexpr DWORD kWindowStyle =
 
 COLORREF colorRef(Rgb c) { return RGB(c.r, c.g, c.b); }
 
-bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) ==
-                  std::toupper(static_cast<unsigned char>(y));
-         });
-}
-
 bool isButtonKind(ControlKind k) {
   return k == ControlKind::CommandButton || k == ControlKind::OptionButton ||
          k == ControlKind::CheckBox;
@@ -373,23 +366,6 @@ void FormWindow::selectOption(std::size_t index) {
     if (description_.controls[i].kind != ControlKind::OptionButton) continue;
     SendMessageW(controls_[i], BM_SETCHECK, i == index ? BST_CHECKED : BST_UNCHECKED, 0);
   }
-}
-
-std::optional<std::size_t> FormWindow::find(std::string_view name) const {
-  for (std::size_t i = 0; i < description_.controls.size(); ++i) {
-    if (sameName(description_.controls[i].name, name)) return i;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::size_t> FormWindow::selectedOptionInGroupOf(std::size_t index,
-                                                               bool& hasOptions) const {
-  return runs_.selectedIn(
-      index,
-      [this](std::size_t i) {
-        return SendMessageW(controls_[i], BM_GETCHECK, 0, 0) == BST_CHECKED;
-      },
-      hasOptions);
 }
 
 int FormWindow::checkState(std::size_t index) const {

@@ -47,11 +47,6 @@ class FormWindow {
   const ControlDescription& descriptionOf(std::size_t index) const {
     return description_.controls[index];
   }
-  // The control of that name, letter case ignored.
-  std::optional<std::size_t> find(std::string_view name) const;
-
-  // As the Qt form: the selected option button of the run that holds `index`.
-  std::optional<std::size_t> selectedOptionInGroupOf(std::size_t index, bool& hasOptions) const;
   int checkState(std::size_t index) const;
   void setCaption(std::size_t index, const std::wstring& caption);
   std::wstring caption(std::size_t index) const;
