@@ -17,8 +17,8 @@
 
 #include "qt/form_window.h"
 #include "qt/modal_dialog.h"
-#include "qt/test_form.h"
 #include "text/cp932.h"
+#include "toolkit/test_form.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "support/scripted_toolkit.h"
 #include "tagbuilder/composition.h"
 #include "tagbuilder/option_groups.h"
+#include "tagbuilder/procedure_form.h"
 #include "text/cp932.h"
 
 namespace {
@@ -88,7 +89,7 @@ class ModeCommand : public testing::Test {
     EXPECT_EQ(ui.remainingColours(), 0u);
   }
 
-  ScriptedToolkit ui;
+  ScriptedToolkit ui{procedure_form::kForm};
   TagSettings tag;
 };
 
@@ -192,7 +193,7 @@ TEST_P(AddressPrompt, AsksUntilTheAnswerBeginsWithTheLowerCasePrefix) {
   for (tagbuilder::EventProcedure mode : {tagbuilder::BUTTON3_ON, tagbuilder::BUTTON4_ON}) {
     const bool link = mode == tagbuilder::BUTTON4_ON;
     SCOPED_TRACE(link ? "link" : "image");
-    ui = ScriptedToolkit();
+    ui.reset();
     tag = TagSettings();
     tag.STATUS_LABEL = ui.FindControl(forms::FormRef{}, Text("TEXT2"));
     for (const char* a : c.answers) answer({a});
@@ -291,7 +292,7 @@ TEST_F(ModeCommand, CancelledLinkCaptionBecomesTheAddress) {
   for (const Case& c :
        {Case{"http://a.jp/page", "http://a.jp/page"}, Case{"http://", "ここをアドレスに入替"}}) {
     SCOPED_TRACE(c.address);
-    ui = ScriptedToolkit();
+    ui.reset();
     tag = TagSettings();
     tag.STATUS_LABEL = ui.FindControl(forms::FormRef{}, Text("TEXT2"));
     answer({c.address, kCancel});
@@ -355,7 +356,7 @@ TEST_F(ModeCommand, StatusLineShowsTheChooserStepWhileItIsOpen) {
 
 TEST_F(ModeCommand, TextAndLinkModeResetTheSizeButKeepTheGroupUsable) {
   for (tagbuilder::EventProcedure mode : {tagbuilder::BUTTON1_ON, tagbuilder::BUTTON4_ON}) {
-    ui = ScriptedToolkit();
+    ui.reset();
     tag = TagSettings();
     tag.STATUS_LABEL = ui.FindControl(forms::FormRef{}, Text("TEXT2"));
     click("RADIO8", tagbuilder::RADIO_ON);
