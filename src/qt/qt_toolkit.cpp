@@ -28,8 +28,7 @@ QtToolkit::QtToolkit(std::string programName) : FormRuntime(std::move(programNam
 QtToolkit::~QtToolkit() = default;
 
 bool QtToolkit::createWindow(const FormDescription& description) {
-  form_ = std::make_unique<FormWindow>(
-      description, [this](std::size_t control, EventKind kind) { raiseEvent(control, kind); });
+  form_ = std::make_unique<FormWindow>(description, eventRaiser());
   form_->setOnBreak([this] { requestBreak(); });
   form_->setServes([this](std::size_t control, EventKind kind) { return serves(control, kind); });
   return true;

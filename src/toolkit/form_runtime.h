@@ -80,6 +80,10 @@ class FormRuntime : public Toolkit {
   // --- For the toolkits ------------------------------------------------------
   // A user action on control `index`: queued when a procedure serves it.
   void raiseEvent(std::size_t index, EventKind kind);
+  // raiseEvent, for a window to call.
+  std::function<void(std::size_t index, EventKind kind)> eventRaiser() {
+    return [this](std::size_t index, EventKind kind) { raiseEvent(index, kind); };
+  }
   // Whether a procedure serves that event of the control.
   bool serves(std::size_t index, EventKind kind) const;
   // Ctrl+C typed on the form itself.

@@ -17,8 +17,7 @@ Win32Toolkit::Win32Toolkit(std::string programName) : FormRuntime(std::move(prog
 Win32Toolkit::~Win32Toolkit() = default;
 
 bool Win32Toolkit::createWindow(const FormDescription& description) {
-  form_ = std::make_unique<FormWindow>(
-      description, [this](std::size_t control, EventKind kind) { raiseEvent(control, kind); });
+  form_ = std::make_unique<FormWindow>(description, eventRaiser());
   form_->setOnBreak([this] { requestBreak(); });
   return form_->create();
 }
