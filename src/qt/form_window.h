@@ -72,7 +72,6 @@ class FormWindow : public QWidget {
   // Puts the window at its described place, kept within the screen, for a
   // frame of these margins round the client area.
   void placeOnScreen(const QMargins& frame);
-  bool isTabStop(std::size_t index) const;
 
   FormDescription description_;
   std::vector<std::optional<std::size_t>> frames_;

@@ -78,7 +78,10 @@ struct WindowDescription {
   // The form font: only used for the largest size, 80 × 24 character cells.
   std::string_view fontFace{};
   int fontPixelHeight = 0;
-  std::string_view iconResource{};  // a Qt resource path
+  // The program's icon image of this number (data/icons/zorvane-<n>.png),
+  // 0 for none. The toolkit finds it where its platform keeps it: a Qt
+  // resource :/icons/zorvane-<n>.png, the Windows executable's icon <n>.
+  int iconImage = 0;
   std::array<std::string_view, 14> events{};
 };
 

@@ -4,8 +4,9 @@
 #include <imm.h>
 
 #include <algorithm>
-#include <cctype>
 
+#include "toolkit/focus_cycle.h"
+#include "toolkit/form_geometry.h"
 #include "win32/fonts.h"
 #include "win32/wide_text.h"
 
@@ -14,8 +15,6 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"ZorvaneForm";
 constexpr int kFirstControlId = 1000;
-// The client area that the controls need, at 96 dots per inch.
-constexpr int kMinClientWidth = 483, kMinClientHeight = 427;
 constexpr DWORD kWindowStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_CLIPSIBLINGS;
 
@@ -45,34 +44,6 @@ DWORD styleOf(const ControlDescription& d) {
   }
   return style;
 }
-
-// The icon resource of an image of the description: "zorvane-2.png" is the
-// program's icon number 2.
-int iconIdOf(std::string_view image) {
-  const auto dot = image.find_last_of('.');
-  std::string_view stem = image.substr(0, dot);
-  std::size_t digits = stem.size();
-  while (digits > 0 && std::isdigit(static_cast<unsigned char>(stem[digits - 1]))) --digits;
-  int id = 0;
-  for (char c : stem.substr(digits)) id = id * 10 + (c - '0');
-  return id;
-}
-
-// How much room a caption has in a control of the kind, at 96 dots per inch:
-// the classic controls' borders, or their indicator and the gap after it.
-int captionMargin(ControlKind k) {
-  switch (k) {
-    case ControlKind::CommandButton: return 8;
-    case ControlKind::OptionButton:
-    case ControlKind::CheckBox: return 13 + 4 + 2;
-    case ControlKind::GroupFrame: return 16;
-    case ControlKind::StaticText: return 2;
-  }
-  return 0;
-}
-
-// A caption narrowed to less than this (percent) would not be read easily.
-constexpr int kMinStretch = 75;
 
 SIZE extentOf(HWND control, HFONT font, const std::wstring& caption) {
   SIZE size{};
@@ -138,7 +109,7 @@ bool FormWindow::create() {
   ImmAssociateContext(hwnd_, nullptr);
   DeleteMenu(GetSystemMenu(hwnd_, FALSE), SC_MAXIMIZE, MF_BYCOMMAND);
 
-  if (const int icon = iconIdOf(w.iconResource)) {
+  if (const int icon = w.iconImage) {
     bigIcon_ =
         static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON,
                                       GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
@@ -230,10 +201,11 @@ void FormWindow::applyDpi(UINT dpi, const RECT* suggested) {
   // area is what this system's frame leaves of it, never less than the
   // controls need and never more than the largest size.
   const SIZE frame = frameSize(dpi_);
+  const ClientSize least = minimumClientSize(w);
   const int clientWidth = std::min<int>(
-      std::max<int>(scaled(w.width) - frame.cx, scaled(kMinClientWidth)), largestClient_.cx);
+      std::max<int>(scaled(w.width) - frame.cx, scaled(least.width)), largestClient_.cx);
   const int clientHeight = std::min<int>(
-      std::max<int>(scaled(w.height) - frame.cy, scaled(kMinClientHeight)), largestClient_.cy);
+      std::max<int>(scaled(w.height) - frame.cy, scaled(least.height)), largestClient_.cy);
   if (suggested) {
     SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, clientWidth + frame.cx,
                  clientHeight + frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -389,7 +361,7 @@ void FormWindow::fitFont(std::size_t index, const std::wstring& caption) {
   const SIZE needed = extentOf(controls_[index], font, caption);
   if (room > 0 && needed.cx > room) {
     const int stretch = MulDiv(room, 100, needed.cx);
-    if (d.kind != ControlKind::StaticText || stretch >= kMinStretch) {
+    if (narrowsCaption(d.kind, stretch)) {
       LOGFONTW f{};
       GetObjectW(font, sizeof f, &f);
       HDC dc = GetDC(controls_[index]);
@@ -400,7 +372,7 @@ void FormWindow::fitFont(std::size_t index, const std::wstring& caption) {
       ReleaseDC(controls_[index], dc);
       // Glyph widths are whole pixels, so the narrowing is not quite in
       // proportion: a few steps until the caption fits or the limit is reached.
-      const LONG floor = std::max<LONG>(1, MulDiv(tm.tmAveCharWidth, kMinStretch, 100));
+      const LONG floor = std::max<LONG>(1, MulDiv(tm.tmAveCharWidth, kMinCaptionStretch, 100));
       LONG width = tm.tmAveCharWidth;
       SIZE now = needed;
       for (int step = 0; step < 4 && now.cx > room && width > floor; ++step) {
@@ -435,20 +407,12 @@ void FormWindow::setEnabled(std::size_t index, bool enabled) {
 }
 
 void FormWindow::moveFocus(bool forward) {
-  // The cycle: the enabled tab stops in table order, then the window itself.
-  const auto at = indexOf(GetFocus());
-  const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(controls_.size());
-  std::ptrdiff_t i = at ? static_cast<std::ptrdiff_t>(*at) : (forward ? -1 : n);
-  HWND target = hwnd_;
-  for (i += forward ? 1 : -1; i >= 0 && i < n; i += forward ? 1 : -1) {
-    const auto k = static_cast<std::size_t>(i);
-    if (description_.controls[k].tabStop && IsWindowEnabled(controls_[k])) {
-      target = controls_[k];
-      break;
-    }
-  }
+  // The cycle (toolkit/focus_cycle.h): the enabled tab stops in table order,
+  // then the window itself.
+  const auto target = nextTabStop(description_.controls, indexOf(GetFocus()), forward,
+                                  [this](std::size_t i) { return IsWindowEnabled(controls_[i]); });
   movingFocus_ = true;
-  SetFocus(target);
+  SetFocus(target ? controls_[*target] : hwnd_);
   movingFocus_ = false;
 }
 
