@@ -7,8 +7,10 @@
 
 #include "toolkit/focus_cycle.h"
 #include "toolkit/form_geometry.h"
+#include "win32/caption_fit.h"
 #include "win32/fonts.h"
 #include "win32/wide_text.h"
+#include "win32/window_procedure.h"
 
 namespace forms::win32 {
 namespace {
@@ -17,8 +19,6 @@ constexpr wchar_t kClassName[] = L"ZorvaneForm";
 constexpr int kFirstControlId = 1000;
 constexpr DWORD kWindowStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_CLIPSIBLINGS;
-
-COLORREF colorRef(Rgb c) { return RGB(c.r, c.g, c.b); }
 
 bool isButtonKind(ControlKind k) {
   return k == ControlKind::CommandButton || k == ControlKind::OptionButton ||
@@ -43,16 +43,6 @@ DWORD styleOf(const ControlDescription& d) {
       break;
   }
   return style;
-}
-
-SIZE extentOf(HWND control, HFONT font, const std::wstring& caption) {
-  SIZE size{};
-  HDC dc = GetDC(control);
-  HGDIOBJ old = SelectObject(dc, font);
-  GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(control, dc);
-  return size;
 }
 
 template <typename F>
@@ -80,25 +70,21 @@ FormWindow::FormWindow(const FormDescription& description, RaiseEvent raise)
     : description_(description), raise_(std::move(raise)) {}
 
 FormWindow::~FormWindow() {
+  // The window goes first; the fonts, brushes and icons it used after it.
   if (hwnd_) DestroyWindow(hwnd_);
-  for (HFONT f : fonts_) DeleteObject(f);
-  for (auto& [colour, brush] : brushes_) DeleteObject(brush);
-  if (background_) DeleteObject(background_);
-  if (bigIcon_) DestroyIcon(bigIcon_);
-  if (smallIcon_) DestroyIcon(smallIcon_);
 }
 
 bool FormWindow::create() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   const WindowDescription& w = description_.window;
-  background_ = CreateSolidBrush(colorRef(w.background));
+  background_.reset(CreateSolidBrush(colorRef(w.background)));
 
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = windowProc;
+  wc.lpfnWndProc = windowProcedure<FormWindow>;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
-  wc.hbrBackground = background_;
+  wc.hbrBackground = background_.get();
   wc.lpszClassName = kClassName;
   if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
 
@@ -110,15 +96,17 @@ bool FormWindow::create() {
   DeleteMenu(GetSystemMenu(hwnd_, FALSE), SC_MAXIMIZE, MF_BYCOMMAND);
 
   if (const int icon = w.iconImage) {
-    bigIcon_ =
-        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON,
-                                      GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-    smallIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXSMICON),
-                                               GetSystemMetrics(SM_CYSMICON), 0));
-    if (bigIcon_) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
+    const auto load = [&](int width, int height) {
+      return OwnedIcon(static_cast<HICON>(
+          LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON, width, height, 0)));
+    };
+    bigIcon_ = load(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+    smallIcon_ = load(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+    if (bigIcon_) {
+      SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
+    }
     if (smallIcon_) {
-      SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+      SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
     }
   }
 
@@ -174,8 +162,7 @@ void FormWindow::applyDpi(UINT dpi, const RECT* suggested) {
   dpi_ = dpi;
   // Control rectangles are pixels at 96 dots per inch, scaled to the
   // monitor's; fonts are sized in points at its DPI.
-  for (HFONT f : fonts_) DeleteObject(f);
-  fonts_.assign(controls_.size(), nullptr);
+  fonts_.resize(controls_.size());
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     const ControlDescription& d = description_.controls[i];
     SetWindowPos(controls_[i], nullptr, scaled(d.x), scaled(d.y), scaled(d.width), scaled(d.height),
@@ -185,16 +172,15 @@ void FormWindow::applyDpi(UINT dpi, const RECT* suggested) {
 
   // The largest client area: 80 × 24 character cells of the form font.
   const WindowDescription& w = description_.window;
-  HFONT formFont = createFontOfHeight(w.fontFace, scaled(w.fontPixelHeight));
+  const OwnedFont formFont(createFontOfHeight(w.fontFace, scaled(w.fontPixelHeight)));
   HDC dc = GetDC(hwnd_);
-  HGDIOBJ old = SelectObject(dc, formFont);
+  HGDIOBJ old = SelectObject(dc, formFont.get());
   SIZE dot{};
   GetTextExtentPoint32W(dc, L".", 1, &dot);
   TEXTMETRICW tm{};
   GetTextMetricsW(dc, &tm);
   SelectObject(dc, old);
   ReleaseDC(hwnd_, dc);
-  DeleteObject(formFont);
   largestClient_ = {80 * dot.cx, 24 * (tm.tmHeight + tm.tmExternalLeading)};
 
   // The outer size is stored; frames differ between systems, so the client
@@ -216,19 +202,9 @@ void FormWindow::applyDpi(UINT dpi, const RECT* suggested) {
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-LRESULT CALLBACK FormWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
-  return self->handle(message, wParam, lParam);
-}
-
-LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT FormWindow::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_NCCREATE: hwnd_ = hwnd; break;
     case WM_COMMAND:
       if (lParam) {
         if (const auto index = indexOf(reinterpret_cast<HWND>(lParam))) {
@@ -266,7 +242,6 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DESTROY: closed_ = true; return 0;
     case WM_NCDESTROY:
-      SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
       hwnd_ = nullptr;
       controls_.assign(controls_.size(), nullptr);
       return 0;
@@ -304,16 +279,6 @@ void FormWindow::onCommand(std::size_t index, WORD code) {
   }
 }
 
-HBRUSH FormWindow::brushOf(Rgb colour) {
-  const COLORREF ref = colorRef(colour);
-  for (const auto& [c, brush] : brushes_) {
-    if (c == ref) return brush;
-  }
-  HBRUSH brush = CreateSolidBrush(ref);
-  brushes_.emplace_back(ref, brush);
-  return brush;
-}
-
 LRESULT FormWindow::colorsFor(HDC dc, HWND control) {
   const auto index = indexOf(control);
   if (!index)
@@ -330,7 +295,7 @@ LRESULT FormWindow::colorsFor(HDC dc, HWND control) {
   if (d.textColor) SetTextColor(dc, colorRef(*d.textColor));
   SetBkColor(dc, colorRef(background));
   SetBkMode(dc, OPAQUE);
-  return reinterpret_cast<LRESULT>(brushOf(background));
+  return reinterpret_cast<LRESULT>(brushes_.brushOf(background));
 }
 
 void FormWindow::selectOption(std::size_t index) {
@@ -352,44 +317,9 @@ void FormWindow::setCaption(std::size_t index, const std::wstring& caption) {
 }
 
 void FormWindow::fitFont(std::size_t index, const std::wstring& caption) {
-  // The form's faces are wider on some systems than the ones it was laid out
-  // with: a caption that does not fit its control is drawn narrower, down to
-  // three quarters; a static text that would need more wraps instead.
-  const ControlDescription& d = description_.controls[index];
-  HFONT font = createFont(d.font, dpi_);
-  const int room = scaled(d.width - captionMargin(d.kind));
-  const SIZE needed = extentOf(controls_[index], font, caption);
-  if (room > 0 && needed.cx > room) {
-    const int stretch = MulDiv(room, 100, needed.cx);
-    if (narrowsCaption(d.kind, stretch)) {
-      LOGFONTW f{};
-      GetObjectW(font, sizeof f, &f);
-      HDC dc = GetDC(controls_[index]);
-      HGDIOBJ old = SelectObject(dc, font);
-      TEXTMETRICW tm{};
-      GetTextMetricsW(dc, &tm);
-      SelectObject(dc, old);
-      ReleaseDC(controls_[index], dc);
-      // Glyph widths are whole pixels, so the narrowing is not quite in
-      // proportion: a few steps until the caption fits or the limit is reached.
-      const LONG floor = std::max<LONG>(1, MulDiv(tm.tmAveCharWidth, kMinCaptionStretch, 100));
-      LONG width = tm.tmAveCharWidth;
-      SIZE now = needed;
-      for (int step = 0; step < 4 && now.cx > room && width > floor; ++step) {
-        width = std::max(floor, std::min<LONG>(width - 1, MulDiv(width, room, now.cx)));
-        f.lfWidth = width;
-        HFONT narrow = CreateFontIndirectW(&f);
-        if (!narrow) break;
-        DeleteObject(font);
-        font = narrow;
-        now = extentOf(controls_[index], font, caption);
-      }
-    }
-  }
-  HFONT old = fonts_[index];
-  fonts_[index] = font;
-  SendMessageW(controls_[index], WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  if (old) DeleteObject(old);
+  OwnedFont font = fittedFont(controls_[index], description_.controls[index], caption, dpi_);
+  SendMessageW(controls_[index], WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+  fonts_[index] = std::move(font);  // the control's old font goes once it has the new one
 }
 
 std::wstring FormWindow::caption(std::size_t index) const {

@@ -9,6 +9,7 @@
 #include "toolkit/toolkit.h"
 #include "win32/fonts.h"
 #include "win32/wide_text.h"
+#include "win32/window_procedure.h"
 
 namespace forms::win32 {
 namespace {
@@ -68,6 +69,9 @@ struct Prompt {
   std::u32string accepted;
   bool fitting = false;
   std::optional<text::Text> answer;
+
+  // The dialog's messages (window_procedure.h).
+  INT_PTR handleMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
 std::u32string codePointsOf(const std::wstring& w) {
@@ -129,12 +133,10 @@ void fitFieldOf(HWND dialog, Prompt& p) {
   SetDlgItemTextW(dialog, kHintId, wideOfUtf8(fit.hint).c_str());
 }
 
-INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* p = reinterpret_cast<Prompt*>(GetWindowLongPtrW(dialog, DWLP_USER));
+INT_PTR Prompt::handleMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  Prompt* p = this;
   switch (message) {
     case WM_INITDIALOG: {
-      p = reinterpret_cast<Prompt*>(lParam);
-      SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(p));
       HWND field = GetDlgItem(dialog, kFieldId);
       p->fitting = true;
       SetWindowTextW(field, p->initial.c_str());
@@ -164,7 +166,6 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       }
       return FALSE;
     case WM_COMMAND:
-      if (!p) return FALSE;
       if (LOWORD(wParam) == kFieldId && HIWORD(wParam) == EN_CHANGE) {
         fitFieldOf(dialog, *p);
         return TRUE;
@@ -204,8 +205,9 @@ std::optional<text::Text> runInputDialog(HWND owner, const std::wstring& title,
   Prompt p;
   p.initial = initial;
   p.imeMode = imeMode;
-  const INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.get(), owner,
-                                                 dialogProc, reinterpret_cast<LPARAM>(&p));
+  const INT_PTR result =
+      DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.get(), owner, dialogProcedure<Prompt>,
+                              reinterpret_cast<LPARAM>(&p));
   failed = result == -1 || result == 0;
   if (result != IDOK) return std::nullopt;
   return p.answer;
