@@ -22,11 +22,11 @@
 #include "qt/form_accessibility.h"
 #include "qt/form_style.h"
 #include "qt/qt_text.h"
-#include "qt/window_placement.h"
 #include "toolkit/control_references.h"
 #include "toolkit/enclosing_frames.h"
 #include "toolkit/focus_cycle.h"
 #include "toolkit/form_geometry.h"
+#include "toolkit/window_placement.h"
 
 namespace forms {
 namespace {
@@ -133,8 +133,11 @@ void FormWindow::placeOnScreen(const QMargins& frame) {
     move(described);
     return;
   }
-  const QRect kept =
-      keptWithin(QRect(described, fullSize_.grownBy(frame)), screen->availableGeometry());
+  const QSize outer = fullSize_.grownBy(frame);
+  const QRect area = screen->availableGeometry();
+  const ScreenRect place = keptWithin({described.x(), described.y(), outer.width(), outer.height()},
+                                      {area.x(), area.y(), area.width(), area.height()});
+  const QRect kept(place.x, place.y, place.width, place.height);
   // A shown window already where it belongs is left alone: moved again, it
   // might shift by the rounding of a fractional scale.
   const bool shown = isVisible();

@@ -77,18 +77,14 @@ bool QtToolkit::setControlCaption(std::size_t index, const Text& caption) {
 
 int QtToolkit::checkState(std::size_t index) const { return form_->checkState(index); }
 
-void QtToolkit::beforeProcedure() { prompts_.forget(); }
-
 QtToolkit::PromptAnswer QtToolkit::runPrompt(const Text& title, const Text& prompt,
-                                             const Text& initial) {
-  auto answer = runInputDialog(dialogOwner(), title, prompt, initial, inputMethod_,
-                               prompts_.hintFor(title, prompt, initial));
-  prompts_.closed(title, prompt, initial, answer);
-  return {std::move(answer)};
+                                             const Text& initial, FieldKind kind,
+                                             const std::string& openingHint) {
+  return {runInputDialog(dialogOwner(), title, prompt, initial, inputMethod_,
+                         QString::fromStdString(openingHint), kind)};
 }
 
 QtToolkit::ColourAnswer QtToolkit::runColourChooser() {
-  prompts_.forget();
   const ColorChooser::Result result = colorChooser_.pick(dialogOwner());
   if (result.failed) return {std::nullopt, error::kOperationFailed};
   return {result.colour};
@@ -99,7 +95,6 @@ bool QtToolkit::setInputMethodMode(int mode) { return inputMethod_.setMode(mode)
 int QtToolkit::showBox(const Text& caption, const Text& message, int buttonsCode, int iconCode) {
   const std::optional<QString> shownCaption = qstring(caption), shownMessage = qstring(message);
   if (!shownCaption || !shownMessage) return -error::kInvalidArgument;
-  prompts_.forget();
   const int result =
       showMessage(dialogOwner(), *shownCaption, *shownMessage, buttonsCode, iconCode);
   return result < 0 ? -error::kInvalidArgument : result;

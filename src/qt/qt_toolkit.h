@@ -10,7 +10,6 @@
 #include "linux/clipboard.h"
 #include "linux/input_method.h"
 #include "qt/color_chooser.h"
-#include "qt/prompt_again.h"
 #include "toolkit/form_runtime.h"
 
 class QString;
@@ -38,7 +37,8 @@ class QtToolkit final : public FormRuntime {
   void enableControl(std::size_t index, bool enabled) override;
   bool setControlCaption(std::size_t index, const Text& caption) override;
   int checkState(std::size_t index) const override;
-  PromptAnswer runPrompt(const Text& title, const Text& prompt, const Text& initial) override;
+  PromptAnswer runPrompt(const Text& title, const Text& prompt, const Text& initial, FieldKind kind,
+                         const std::string& openingHint) override;
   ColourAnswer runColourChooser() override;
   bool setInputMethodMode(int mode) override;
   int showBox(const Text& caption, const Text& message, int buttonsCode, int iconCode) override;
@@ -50,7 +50,6 @@ class QtToolkit final : public FormRuntime {
                    const Text& directory, int hotKey) override;
   void closeWindows() override;
   [[noreturn]] void exitProcess(int status) override;
-  void beforeProcedure() override;
 
  private:
   QWidget* dialogOwner() const;
@@ -60,7 +59,6 @@ class QtToolkit final : public FormRuntime {
   std::unique_ptr<DestroyedWindowWatch> destroyedWatch_;
   desktop::Clipboard clipboard_;
   ColorChooser colorChooser_;
-  PromptHistory prompts_;
   desktop::InputMethodControl inputMethod_;
 };
 

@@ -100,7 +100,7 @@ void FormRuntime::deliver(const PendingEvent& event) {
   const auto name = bindings_[event.control].procedureFor(event.kind, procedures_);
   if (!name) return;
   const Procedure& procedure = procedures_.find(*name)->second;
-  beforeProcedure();
+  prompts_.forget();  // the next procedure asks for itself
   try {
     procedure(event.form);
   } catch (const RuntimeError& e) {
@@ -201,18 +201,21 @@ Text FormRuntime::SelectedOption(FormRef form, const Text& name, Where where) {
 }
 
 Text FormRuntime::InputText(FormRef form, const Text& title, const Text& prompt,
-                            const Text& initial, Where where) {
+                            const Text& initial, FieldKind kind, Where where) {
   checkForm(form, where);
   for (const Text* t : {&title, &prompt, &initial}) {
     if (!fitsPromptLimit(*t)) raise(error::kInvalidArgument, where);
   }
-  PromptAnswer answer = runPrompt(title, prompt, initial);
+  PromptAnswer answer =
+      runPrompt(title, prompt, initial, kind, prompts_.hintFor(title, prompt, initial));
   if (answer.error != 0) raise(answer.error, where);
+  prompts_.closed(title, prompt, initial, answer.text);
   return answer.text ? *std::move(answer.text) : cancelMarker();
 }
 
 int FormRuntime::PickColor(FormRef form, std::uint32_t& colour, Where where) {
   checkForm(form, where);
+  prompts_.forget();  // another dialog came between
   const ColourAnswer answer = runColourChooser();
   if (answer.error != 0) raise(answer.error, where);
   if (!answer.colour) return 0;
@@ -232,6 +235,7 @@ int FormRuntime::ShowMessage(FormRef form, const Text& caption, const Text& mess
   if (buttonsCode < 0 || buttonsCode >= kButtonSets || iconCode < 0 || iconCode >= kIcons) {
     raise(error::kInvalidArgument, where);
   }
+  prompts_.forget();
   const int result = showBox(caption, message, buttonsCode, iconCode);
   if (result < 0) raise(-result, where);
   return result;

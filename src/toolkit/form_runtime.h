@@ -6,6 +6,7 @@
 //   user action --raiseEvent--> pending queue (served events only, 64 at most)
 //   WaitEvents --pumpMessages()--> deliver the oldest --> event procedure
 //   operations --reference and argument checks--> the hooks below
+//   InputText --prompt_history.h: asked again?--> runPrompt with its hint
 //   EndProgram, the form closed, a run-time error, a break, a fault --> endRun
 //
 // A toolkit derives from FormRuntime and implements only the protected hooks:
@@ -26,6 +27,7 @@
 #include "toolkit/event_queue.h"
 #include "toolkit/form_description.h"
 #include "toolkit/option_runs.h"
+#include "toolkit/prompt_history.h"
 #include "toolkit/toolkit.h"
 
 namespace forms {
@@ -66,7 +68,7 @@ class FormRuntime : public Toolkit {
   int GetCheck(FormRef form, const Text& name, Where where = Where::current()) override;
   Text SelectedOption(FormRef form, const Text& name, Where where = Where::current()) override;
   Text InputText(FormRef form, const Text& title, const Text& prompt, const Text& initial,
-                 Where where = Where::current()) override;
+                 FieldKind kind = FieldKind::Text, Where where = Where::current()) override;
   int PickColor(FormRef form, std::uint32_t& colour, Where where = Where::current()) override;
   void SetImeMode(FormRef form, int mode, Where where = Where::current()) override;
   int ShowMessage(FormRef form, const Text& caption, const Text& message, int buttonsCode,
@@ -117,8 +119,11 @@ class FormRuntime : public Toolkit {
     int error = 0;             // the run-time error number when the prompt could not be shown
   };
   // The modal one-line prompt, in the input-method mode setInputMethodMode
-  // last set; the three texts passed fitsPromptLimit.
-  virtual PromptAnswer runPrompt(const Text& title, const Text& prompt, const Text& initial) = 0;
+  // last set, its field taking what prompt_field.h lets in for `kind`; the
+  // three texts passed fitsPromptLimit. `openingHint` (UTF-8) is on the hint
+  // line from the start: why the prompt is asked again (prompt_history.h).
+  virtual PromptAnswer runPrompt(const Text& title, const Text& prompt, const Text& initial,
+                                 FieldKind kind, const std::string& openingHint) = 0;
   struct ColourAnswer {
     std::optional<std::uint32_t> colour;  // empty: cancelled
     int error = 0;
@@ -143,8 +148,6 @@ class FormRuntime : public Toolkit {
   // and what the desktop must keep (the clipboard) is handed over.
   virtual void closeWindows() = 0;
   [[noreturn]] virtual void exitProcess(int status) = 0;
-  // An event procedure is about to run.
-  virtual void beforeProcedure() {}
   // One ASCII line about a run-time error, for a debugger.
   virtual void noteRuntimeError(const std::string& line) { (void)line; }
 
@@ -167,6 +170,7 @@ class FormRuntime : public Toolkit {
   std::vector<Bindings> bindings_;
   OptionRuns runs_;
   EventQueue queue_;
+  PromptHistory prompts_;
   bool breakRequested_ = false;
   int exitStatus_ = 0;
   std::function<void(int)> processExit_;

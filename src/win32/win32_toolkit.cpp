@@ -55,22 +55,22 @@ void Win32Toolkit::enableControl(std::size_t index, bool enabled) {
   form_->setEnabled(index, enabled);
 }
 
-bool Win32Toolkit::setControlCaption(std::size_t index, const Text& caption) {
-  std::optional<std::wstring> shown = wideOf(caption);
-  if (!shown) return false;
-  form_->setCaption(index, *shown);
-  return true;
-}
-
 int Win32Toolkit::checkState(std::size_t index) const { return form_->checkState(index); }
 
+bool Win32Toolkit::setControlCaption(std::size_t index, const Text& caption) {
+  const std::optional<std::wstring> shown = wideOf(caption);
+  if (shown) form_->setCaption(index, *shown);
+  return shown.has_value();
+}
+
 Win32Toolkit::PromptAnswer Win32Toolkit::runPrompt(const Text& title, const Text& prompt,
-                                                   const Text& initial) {
+                                                   const Text& initial, FieldKind kind,
+                                                   const std::string& openingHint) {
   const auto wideTitle = wideOf(title), widePrompt = wideOf(prompt), wideInitial = wideOf(initial);
   if (!wideTitle || !widePrompt || !wideInitial) return {std::nullopt, error::kInvalidArgument};
   bool failed = false;
-  auto answer =
-      runInputDialog(dialogOwner(), *wideTitle, *widePrompt, *wideInitial, imeMode_, failed);
+  auto answer = runInputDialog(dialogOwner(), *wideTitle, *widePrompt, *wideInitial, imeMode_, kind,
+                               openingHint, failed);
   if (failed) return {std::nullopt, error::kOperationFailed};
   return {std::move(answer)};
 }

@@ -33,7 +33,8 @@ class Win32Toolkit final : public FormRuntime {
   void enableControl(std::size_t index, bool enabled) override;
   bool setControlCaption(std::size_t index, const Text& caption) override;
   int checkState(std::size_t index) const override;
-  PromptAnswer runPrompt(const Text& title, const Text& prompt, const Text& initial) override;
+  PromptAnswer runPrompt(const Text& title, const Text& prompt, const Text& initial, FieldKind kind,
+                         const std::string& openingHint) override;
   ColourAnswer runColourChooser() override;
   bool setInputMethodMode(int mode) override;
   int showBox(const Text& caption, const Text& message, int buttonsCode, int iconCode) override;

@@ -296,14 +296,16 @@ Text ScriptedToolkit::SelectedOption(FormRef form, const Text& name, Where where
 }
 
 Text ScriptedToolkit::InputText(FormRef form, const Text& title, const Text& prompt,
-                                const Text& initial, Where where) {
-  record("InputText " + visible(title) + "|" + visible(prompt) + "|" + visible(initial),
+                                const Text& initial, FieldKind kind, Where where) {
+  record("InputText " + visible(title) + "|" + visible(prompt) + "|" + visible(initial) +
+             (kind == FieldKind::Address ? " (address)" : ""),
          "InputText", where);
-  return FormRuntime::InputText(form, title, prompt, initial, where);
+  return FormRuntime::InputText(form, title, prompt, initial, kind, where);
 }
 
 ScriptedToolkit::PromptAnswer ScriptedToolkit::runPrompt(const Text& title, const Text&,
-                                                         const Text&) {
+                                                         const Text&, FieldKind kind,
+                                                         const std::string&) {
   if (inputs_.empty()) {
     throw ScriptExhausted("InputText: no scripted answer left for the prompt " + visible(title) +
                           " (call " + std::to_string(calls_.size()) + ")");
@@ -311,6 +313,11 @@ ScriptedToolkit::PromptAnswer ScriptedToolkit::runPrompt(const Text& title, cons
   Text answer = std::move(inputs_.front());
   inputs_.pop_front();
   if (answer == forms::cancelMarker()) return {};
+  // An answer the field of this kind would not have let in cannot be given.
+  if (!forms::fitsField(answer, kind)) {
+    throw std::invalid_argument("this prompt's field refuses the scripted answer " +
+                                visible(answer));
+  }
   return {std::move(answer)};
 }
 
