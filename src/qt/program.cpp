@@ -16,8 +16,8 @@
 #include "linux/wayland_graphics.h"
 #include "linux/x11_window_titles.h"
 #include "qt/fonts.h"
-#include "qt/message_box.h"
 #include "qt/qt_toolkit.h"
+#include "toolkit/run_messages.h"
 
 namespace forms {
 namespace {
@@ -117,9 +117,7 @@ int runProgram(int argc, char** argv, const Program& program) {
 
   QtToolkit toolkit(g_programName);
   if (!toolkit.openMainForm(program.mainForm, program.procedures(toolkit))) {
-    showMessage(nullptr, QString::fromStdString(g_programName + ".EXE"),
-                QStringLiteral("ウィンドウをオープンできません"), buttons::kOk, icons::kError);
-    return kNoWindowStatus;
+    return toolkit.reportNoWindow();
   }
   toolkit.showMainForm();
   qInstallMessageHandler(nullptr);

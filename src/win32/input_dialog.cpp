@@ -13,6 +13,7 @@
 #include "toolkit/toolkit.h"
 #include "win32/fonts.h"
 #include "win32/wide_text.h"
+#include "win32/window_procedure.h"
 
 namespace forms::win32 {
 namespace {
@@ -76,6 +77,9 @@ struct Prompt {
   RefusalHint hint;
   std::wstring shownHint;
   std::optional<text::Text> answer;
+
+  // The dialog's messages (window_procedure.h).
+  INT_PTR handleMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
 // The hint for a debugger (and the tests), in ASCII: the UTF-16 units
@@ -167,12 +171,10 @@ LRESULT CALLBACK fieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lPara
   return CallWindowProcW(editProc, field, message, wParam, lParam);
 }
 
-INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* p = reinterpret_cast<Prompt*>(GetWindowLongPtrW(dialog, DWLP_USER));
+INT_PTR Prompt::handleMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  Prompt* p = this;
   switch (message) {
     case WM_INITDIALOG: {
-      p = reinterpret_cast<Prompt*>(lParam);
-      SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(p));
       HWND field = GetDlgItem(dialog, kFieldId);
       SetPropW(field, kEditProcProperty,
                reinterpret_cast<HANDLE>(
@@ -210,7 +212,6 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       }
       return FALSE;
     case WM_COMMAND:
-      if (!p) return FALSE;
       if (LOWORD(wParam) == kFieldId && HIWORD(wParam) == EN_CHANGE) {
         fitFieldOf(dialog, *p);
         return TRUE;
@@ -254,8 +255,9 @@ std::optional<text::Text> runInputDialog(HWND owner, const std::wstring& title,
   p.imeMode = imeMode;
   p.kind = kind;
   p.openingHint = openingHint;
-  const INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.get(), owner,
-                                                 dialogProc, reinterpret_cast<LPARAM>(&p));
+  const INT_PTR result =
+      DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.get(), owner, dialogProcedure<Prompt>,
+                              reinterpret_cast<LPARAM>(&p));
   failed = result == -1 || result == 0;
   if (result != IDOK) return std::nullopt;
   return p.answer;
