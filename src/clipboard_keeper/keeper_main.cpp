@@ -48,7 +48,9 @@ class Keeper {
     if (connection_) xcb_disconnect(connection_);
   }
 
-  // Connects, takes the selection and checks that it has it.
+  // Connects and makes the window the selection is owned with.
+  bool connect();
+  // Takes the selection and checks that it has it.
   bool own(std::string text);
   // Answers requests until the selection is lost and no transfer is left.
   void serve();
@@ -137,7 +139,7 @@ std::optional<xcb_timestamp_t> Keeper::serverTime() {
   }
 }
 
-bool Keeper::own(std::string text) {
+bool Keeper::connect() {
   int screenNumber = 0;
   connection_ = xcb_connect(nullptr, &screenNumber);
   if (xcb_connection_has_error(connection_)) return false;
@@ -152,6 +154,11 @@ bool Keeper::own(std::string text) {
   const std::uint32_t eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
   xcb_create_window(connection_, 0, window_, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                     XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &eventMask);
+  maxBytes_ = maxPropertyBytes(setup->maximum_request_length);
+  return true;
+}
+
+bool Keeper::own(std::string text) {
   const auto time = serverTime();
   if (!time) return false;
 
@@ -162,7 +169,6 @@ bool Keeper::own(std::string text) {
 
   owner_ = true;
   offer_.emplace(std::move(text), *time, atoms_);
-  maxBytes_ = maxPropertyBytes(setup->maximum_request_length);
   return true;
 }
 

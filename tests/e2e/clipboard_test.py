@@ -32,8 +32,8 @@ from pathlib import Path
 from typing import Callable, Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import (EXIT_TIMEOUT, TOOL_TIMEOUT, WINDOW_TIMEOUT, Desktop, SwayDesktop,  # noqa: E402
-                     wait_until)
+from desktop import (EXIT_TIMEOUT, TOOL_TIMEOUT, WINDOW_TIMEOUT, Desktop, Program,  # noqa: E402
+                     SwayDesktop, wait_until)
 
 DRIVER = ""
 KEEPER = ""
@@ -138,6 +138,23 @@ def install_driver(desk, keeper: Optional[str | bytes] = None, where: str = "lib
             target.write_bytes(Path(keeper).read_bytes())
         target.chmod(0o755)
     return str(driver)
+
+
+def copy_and_serve(desk, driver: str, text: bytes, name: str) -> Program:
+    """Runs the driver to copy `text` where it is to keep the text itself:
+    it must still run, windowless, once its window has closed; the caller
+    ends it by copying something else. Its log holds the clipboard's log."""
+    work = desk.tmp / f"serve-{name.replace(' ', '-')}"
+    work.mkdir()
+    (work / "text").write_bytes(text)
+    program = desk.run([driver, "--text-file", str(work / "text"), "--report",
+                        str(work / "report")], env={"QT_LOGGING_RULES": "zorvane.clipboard=true"})
+    desk.key(desk.wait_window(DRIVER_TITLE, pid=program.pid), "Return")
+    desk.key(desk.wait_window(BOX_TITLE, pid=program.pid), "Return")
+    wait_until(lambda: not desk.windows(DRIVER_TITLE, pid=program.pid), WINDOW_TIMEOUT,
+               "the driver's window to close")
+    assert (work / "report").read_bytes() == text
+    return program
 
 
 def measure(label: str, value: str) -> None:
@@ -351,30 +368,51 @@ class FaultsTest(X11Case):
                                  (Path(driver).parent / (KEEPER_RELDIR if where == "libexec"
                                                          else ".")).resolve())
 
-    def test_program_goes_on_silently_without_a_keeper(self):
+    def test_program_keeps_the_text_itself_without_a_keeper(self):
+        # The text the user had on the clipboard gives way only to the new
+        # one, which this process serves when no keeper takes it, until
+        # another program copies; the log says why.
         hang_pid = self.desk.tmp / "hung.pid"
+        late_mark = self.desk.tmp / "late.started"
         keepers = {
-            "missing": None,
-            "failing": b"#!/bin/sh\nexit 1\n",
-            "not reading its text": b"#!/bin/sh\nexec 3<&-\nexit 0\n",
-            "hanging": f"#!/bin/sh\necho $$ > {hang_pid}\nexec sleep 60\n".encode(),
+            "missing": (None, "no clipboard keeper found"),
+            "failing": (b"#!/bin/sh\nexit 1\n", "it stopped reading the text"),
+            "not reading its text": (b"#!/bin/sh\nexec 3<&-\nexit 0\n",
+                                     "it stopped reading the text"),
+            "hanging": (f"#!/bin/sh\necho $$ > {hang_pid}\nexec sleep 60\n".encode(),
+                        "it did not take the clipboard in time"),
+            # The real keeper, after the program has stopped waiting for it:
+            # it must leave the clipboard to the program.
+            "late": (f"#!/bin/sh\n(sleep 3; touch {late_mark}; exec {KEEPER}) &\n".encode(),
+                     "it did not take the clipboard in time"),
         }
-        for name, keeper in keepers.items():
+        for name, (keeper, reason) in keepers.items():
             with self.subTest(name):
-                # Something is on the clipboard before; the run's clear
-                # empties it even when nothing can be placed.
                 holder = self.desk.copy_to_clipboard(b"before")
                 # Larger than a pipe holds, so that a keeper that does not
-                # read makes the program's write fail (and not kill it).
-                copy = copy_with_driver(self.desk, BIG_TEXT, driver=self.install(keeper))
-                self.assertEqual(copy.status, 0)
-                self.assertIsNone(self.desk.read_clipboard())
+                # read makes the program's write fail (and not kill it); the
+                # late one gets all of its text at once.
+                text = CASES["japanese"] if name == "late" else BIG_TEXT
+                program = copy_and_serve(self.desk, self.install(keeper), text, name)
                 holder.wait()  # xclip ends when it loses the clipboard
+                if name == "late":
+                    wait_until(late_mark.exists, WINDOW_TIMEOUT, "the late keeper to start")
+                    self.desk.wait_processes_gone(KEEPER_NAME)
+                self.assertEqual(self.desk.read_clipboard(), text)
+                self.assertEqual(self.desk.read_clipboard("text/plain"), text)
+                self.assertIsNone(program.poll(), "the driver ended while it held the text")
+                self.assertEqual(self.desk.processes(KEEPER_NAME), [])
+                log = program.log.read_text(errors="replace")
+                self.assertIn(reason, log)
+                self.assertIn("this process keeps the clipboard until it is replaced", log)
                 if name == "hanging":
                     # The bounded wait gave up and ended the hung helper.
                     pid = int(wait_until(lambda: hang_pid.exists() and hang_pid.read_text(),
                                          TOOL_TIMEOUT, "the hung helper's pid"))
                     self.desk.wait_gone(pid)
+                self.desk.copy_to_clipboard(b"copied elsewhere")
+                self.assertEqual(program.wait(), 0)
+                self.assertEqual(self.desk.read_clipboard(), b"copied elsewhere")
 
 
 class ProtocolTest(X11Case):
@@ -524,19 +562,9 @@ class WaylandTest(unittest.TestCase):
             with self.subTest(name):
                 text = CASES[case]
                 driver = install_driver(self.desk, keeper, name=WAYLAND_KEEPER_NAME)
-                work = self.desk.tmp / f"wayland-{case}"
-                work.mkdir()
-                (work / "text").write_bytes(text)
                 # The driver does not end by itself here: it is checked while
                 # it serves, and ends once another program copies.
-                program = self.desk.run([driver, "--text-file", str(work / "text"),
-                                         "--report", str(work / "report")])
-                self.desk.key(self.desk.wait_window(DRIVER_TITLE, pid=program.pid), "Return")
-                self.desk.key(self.desk.wait_window(BOX_TITLE, pid=program.pid), "Return")
-                wait_until(lambda: not self.desk.windows(DRIVER_TITLE, pid=program.pid),
-                           WINDOW_TIMEOUT,
-                           "the driver's window to close")
-                self.assertEqual((work / "report").read_bytes(), text)
+                program = copy_and_serve(self.desk, driver, text, f"wayland-{case}")
                 self.assertEqual(self.desk.read_clipboard(), text)
                 self.assertEqual(self.desk.read_clipboard("text/plain"), text)
                 self.assertIsNone(self.desk.read_clipboard("text/html"))

@@ -52,8 +52,10 @@ class Keeper {
   Keeper& operator=(const Keeper&) = delete;
   ~Keeper();
 
-  // Connects, sets the selection to the text and checks that the compositor
-  // took it. False when there is no compositor or it offers no data control.
+  // Connects and finds the data-control manager and the seat. False when
+  // there is no compositor or it offers no data control.
+  bool connect();
+  // Sets the selection to the text and checks that the compositor took it.
   bool own(std::string text);
   // Writes the text to whoever asks, until the source is cancelled and no
   // write is left, or the compositor goes away.
@@ -143,17 +145,19 @@ void Keeper::onFinished(void* data, zwlr_data_control_device_v1*) {
   self->owner_ = false;
 }
 
-bool Keeper::own(std::string text) {
+bool Keeper::connect() {
   static const wl_registry_listener registryListener{&onGlobal, &onGlobalRemove};
-  static const zwlr_data_control_source_v1_listener sourceListener{&onSend, &onCancelled};
-  static const zwlr_data_control_device_v1_listener deviceListener{&onDataOffer, &onSelection,
-                                                                   &onFinished, nullptr};
   display_ = wl_display_connect(nullptr);
   if (!display_) return false;
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &registryListener, this);
-  if (wl_display_roundtrip(display_) < 0 || !manager_ || !seat_) return false;
+  return wl_display_roundtrip(display_) >= 0 && manager_ && seat_;
+}
 
+bool Keeper::own(std::string text) {
+  static const zwlr_data_control_source_v1_listener sourceListener{&onSend, &onCancelled};
+  static const zwlr_data_control_device_v1_listener deviceListener{&onDataOffer, &onSelection,
+                                                                   &onFinished, nullptr};
   offer_.emplace(std::move(text));
   source_ = zwlr_data_control_manager_v1_create_data_source(manager_);
   zwlr_data_control_source_v1_add_listener(source_, &sourceListener, this);
