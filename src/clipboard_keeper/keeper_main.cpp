@@ -6,8 +6,9 @@
 // leaves its starter at once (the process the program started exits, this
 // one carries on), reads the text, takes the CLIPBOARD selection with a real
 // server timestamp, says it is ready and then answers paste requests. It ends
-// when it loses the selection (SelectionClear) and has finished any transfer
-// in progress, or when the display goes away. It needs nothing but a
+// when it loses the selection (the server's SelectionClear; one that another
+// client sends is ignored) and has finished any transfer in progress, or
+// when the display goes away. It needs nothing but a
 // connection to the display.
 #include <fcntl.h>
 #include <poll.h>
@@ -204,6 +205,9 @@ void Keeper::handle(const xcb_generic_event_t* event) {
       answer(*reinterpret_cast<const xcb_selection_request_event_t*>(event));
       break;
     case XCB_SELECTION_CLEAR: {
+      // Only the server's own word counts: any client can send a
+      // SelectionClear (SendEvent sets the event's top bit).
+      if (event->response_type & 0x80) break;
       const auto* clear = reinterpret_cast<const xcb_selection_clear_event_t*>(event);
       if (clear->selection == clipboard_ && clear->owner == window_) owner_ = false;
       break;

@@ -341,6 +341,20 @@ class ReplacingTest(X11Case):
         self.assertEqual(self.desk.wait_gone(keeper), 0)
         self.assertEqual(self.desk.read_clipboard(), CASES["japanese"])
 
+    def test_forged_loss_is_ignored(self):
+        # Any client can send the keeper a SelectionClear of its own; only
+        # the server's ends it.
+        copy = copy_with_driver(self.desk, CASES["japanese"], box=False)
+        self.assertEqual(copy.status, 0)
+        keeper = self.one_keeper()
+        self.assertEqual(self.desk._tool([PROBE, "forgeclear:CLIPBOARD"]),
+                         "CLIPBOARD clear sent\n")
+        # A round trip through the keeper: the clear was handled before it.
+        self.assertEqual(self.desk.read_clipboard(), CASES["japanese"])
+        self.assertEqual(self.desk.processes(KEEPER_NAME), [keeper])
+        self.desk.copy_to_clipboard(b"copied elsewhere")
+        self.assertEqual(self.desk.wait_gone(keeper), 0)
+
     def test_keeper_ends_with_the_display(self):
         copy = copy_with_driver(self.desk, CASES["ascii"], box=False)
         self.assertEqual(copy.status, 0)
