@@ -117,6 +117,7 @@ int runProgram(int argc, char** argv, const Program& program) {
         program.desktopFileName.data(), static_cast<qsizetype>(program.desktopFileName.size())));
   }
   installFaceSubstitutes();
+  warnWithoutJapaneseFace();
   // What QApplication::exec() would do: the toolkit runs its own wait for
   // events, and screen readers find the program through this root.
   QAccessible::setRootObject(&app);

@@ -12,6 +12,9 @@ Groups:
   Locale  under LANG=C the title of the window and of the prompt is right in
           WM_NAME (COMPOUND_TEXT), as in _NET_WM_NAME, for tools that read
           WM_NAME.
+  Fonts   with a font configuration that has no Japanese face, one line on
+          standard error names the fonts to install; with the usual one,
+          nothing is said.
 
 Exit status 77 when the tools are missing (skipped).
 """
@@ -79,7 +82,32 @@ class LocaleTest(unittest.TestCase):
             prog.kill()
 
 
-GROUPS = {"Screen": ScreenTest, "Locale": LocaleTest}
+class FontsTest(unittest.TestCase):
+    def test_missing_japanese_font_is_told_once(self):
+        with Desktop() as desk:
+            latin_only = desk.tmp / "fonts.conf"
+            latin_only.write_text(
+                '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n'
+                "<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir>"
+                f"<cachedir>{desk.tmp / 'fontcache'}</cachedir></fontconfig>\n")
+            for name, env in (("no Japanese face", {"FONTCONFIG_FILE": str(latin_only)}),
+                              ("the usual fonts", {})):
+                with self.subTest(name):
+                    prog = desk.run([str(PROGRAM)], env=env)
+                    desk.wait_window(TITLE, pid=prog.pid)
+                    # The check comes before the window is shown.
+                    said = [line for line in prog.log.read_text().splitlines()
+                            if "Japanese" in line]
+                    if env:
+                        self.assertEqual(len(said), 1, said)
+                        self.assertTrue(said[0].startswith("zorvane.fonts: "), said)
+                        self.assertIn("fonts-ipafont-gothic and fonts-ipafont-mincho", said[0])
+                    else:
+                        self.assertEqual(said, [])
+                    prog.kill()
+
+
+GROUPS = {"Screen": ScreenTest, "Locale": LocaleTest, "Fonts": FontsTest}
 
 
 def main() -> int:
