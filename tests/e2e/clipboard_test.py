@@ -22,8 +22,10 @@ from __future__ import annotations
 
 import argparse
 import os
+import resource
 import signal
 import stat
+import subprocess
 import sys
 import time
 import unittest
@@ -83,8 +85,11 @@ _counter = 0
 
 
 def copy_with_driver(desk, text: bytes, *, driver: str = "", plain: bool = False,
-                     box: bool = True, while_box: Optional[Callable[[], None]] = None) -> Copy:
-    """Runs the driver to copy `text` and waits for it to end (bounded)."""
+                     box: bool = True, while_box: Optional[Callable[[], None]] = None,
+                     files_limit: Optional[int] = None) -> Copy:
+    """Runs the driver to copy `text` and waits for it to end (bounded);
+    `files_limit` is the soft limit of open files it (and so the keeper)
+    starts with."""
     global _counter
     _counter += 1
     work = desk.tmp / f"copy{_counter}"
@@ -96,6 +101,8 @@ def copy_with_driver(desk, text: bytes, *, driver: str = "", plain: bool = False
         args.append("--plain")
     if not box:
         args.append("--no-box")
+    if files_limit is not None:
+        args = ["sh", "-c", f'ulimit -S -n {files_limit} && exec "$@"', "sh", *args]
     program = desk.run(args)
     window = desk.wait_window(DRIVER_TITLE, pid=program.pid)
     desk.key(window, "Return")
@@ -184,6 +191,14 @@ def answers_sent(pid: int) -> Optional[int]:
     """How often the process has written to its display connection (the
     keeper writes nothing else), None when it is gone."""
     return proc_number(pid, "io", "syscw")
+
+
+def open_files(pid: int) -> Optional[int]:
+    """How many descriptors the process has open, None when it is gone."""
+    try:
+        return len(os.listdir(f"/proc/{pid}/fd"))
+    except OSError:
+        return None
 
 
 def vm_hwm_kb(pid: int) -> Optional[int]:
@@ -569,6 +584,81 @@ class WaylandTest(unittest.TestCase):
         copy = copy_with_driver(self.desk, BIG_TEXT)
         self.assertEqual(copy.status, 0)
         self.assertEqual(self.desk.read_clipboard(timeout=30), BIG_TEXT)
+
+    def test_large_text_to_a_burst_of_readers(self):
+        # Each reader's request reaches the keeper as an event with a pipe;
+        # one that does not read them while it writes is dropped by the
+        # compositor once its socket is full, and nothing is pasteable after.
+        text = (BIG_TEXT * (4 * 2**20 // len(BIG_TEXT) + 1))[:4 * 2**20]
+        self.assertEqual(copy_with_driver(self.desk, text, box=False).status, 0)
+        keeper = wait_until(lambda: self.desk.processes(WAYLAND_KEEPER_NAME), EXIT_TIMEOUT,
+                            "the keeper")[0]
+        # The readers wait at a barrier, a line each to read from a FIFO,
+        # and ask all at once when the lines are written.
+        barrier = self.desk.tmp / "barrier"
+        os.mkfifo(barrier)
+        gate = os.open(barrier, os.O_RDWR)
+        self.addCleanup(os.close, gate)
+        readers, kept = [], []
+        for i in range(1000):
+            out = subprocess.DEVNULL
+            if i % 100 == 0:
+                kept.append(self.desk.tmp / f"reader{i}")
+                out = open(kept[-1], "wb")
+            readers.append(subprocess.Popen(
+                ["sh", "-c", 'read go < "$0"; exec wl-paste --no-newline --type '
+                 '"text/plain;charset=utf-8"', str(barrier)], stdout=out,
+                stderr=subprocess.DEVNULL, env=self.desk.env()))
+            if out is not subprocess.DEVNULL:
+                out.close()
+        started = time.monotonic()
+        os.write(gate, b"\n" * len(readers))
+        try:
+            statuses = [reader.wait(timeout=max(1.0, 150 - (time.monotonic() - started)))
+                        for reader in readers]
+        finally:
+            for reader in readers:
+                reader.kill()
+                reader.wait()
+        measure("1000 readers of 4 MiB", f"{time.monotonic() - started:.1f} s")
+        self.assertEqual(statuses, [0] * len(readers))
+        for path in kept:
+            self.assertEqual(path.read_bytes(), text, path.name)
+        self.assertEqual(self.desk.processes(WAYLAND_KEEPER_NAME), [keeper])
+        self.assertEqual(self.desk.read_clipboard(timeout=60), text)
+
+    def test_readers_beyond_the_sessions_descriptor_limit(self):
+        # Each reader's request brings the keeper a pipe. A session's
+        # processes start with a soft limit of open files (1024 on most
+        # desktops, 256 here) that a burst of slow readers of a large text
+        # passes; a pipe beyond it would end the keeper's connection.
+        if resource.getrlimit(resource.RLIMIT_NOFILE)[1] < 4096:
+            self.skipTest("the hard limit of open files is too low to go beyond 256")
+        text = (BIG_TEXT * (4 * 2**20 // len(BIG_TEXT) + 1))[:4 * 2**20]
+        self.assertEqual(copy_with_driver(self.desk, text, box=False, files_limit=256).status, 0)
+        keeper = wait_until(lambda: self.desk.processes(WAYLAND_KEEPER_NAME), EXIT_TIMEOUT,
+                            "the keeper")[0]
+        # Readers that stop reading (their output goes nowhere) keep their
+        # pipes open: 300 at once.
+        stalled = [subprocess.Popen(
+            ["sh", "-c", 'wl-paste --no-newline --type "text/plain;charset=utf-8" | sleep 600'],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.desk.env(),
+            start_new_session=True) for _ in range(300)]
+
+        def end_stalled():
+            for reader in stalled:
+                try:
+                    os.killpg(reader.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                reader.wait()
+        self.addCleanup(end_stalled)
+        wait_until(lambda: (lambda n: n is None or n >= 300 + 3)(open_files(keeper)),
+                   WINDOW_TIMEOUT, "the keeper to hold a pipe per reader")
+        self.assertEqual(self.desk.processes(WAYLAND_KEEPER_NAME), [keeper])
+        end_stalled()
+        self.assertEqual(self.desk.read_clipboard(timeout=60), text)
+        self.assertEqual(self.desk.processes(WAYLAND_KEEPER_NAME), [keeper])
 
     def test_program_serves_until_replaced_without_a_keeper(self):
         keepers = {"missing": None, "giving up": b"#!/bin/sh\nexit 1\n"}
