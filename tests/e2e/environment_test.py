@@ -8,7 +8,8 @@ Groups:
           ends at once with status 1 (no window) and one line naming the
           screen's depth;
           no window is shown. Without a display, or with one that cannot be
-          reached, likewise one line each.
+          reached, likewise one line each. A display that goes away during
+          the run ends it with status 1 too.
   Locale  under LANG=C the title of the window and of the prompt is right in
           WM_NAME (COMPOUND_TEXT), as in _NET_WM_NAME, for tools that read
           WM_NAME.
@@ -60,6 +61,14 @@ class ScreenTest(unittest.TestCase):
                                      text=True, timeout=60)
                 self.assertEqual(run.returncode, NO_WINDOW)
                 self.assertEqual(run.stderr.strip().splitlines()[-1:], [line], run.stderr)
+
+
+    def test_display_lost_during_the_run(self):
+        with Desktop() as desk:
+            prog = desk.run([str(PROGRAM)])
+            desk.wait_window(TITLE, pid=prog.pid)
+            desk.stop_x_server()
+            self.assertEqual(prog.wait(timeout=60), NO_WINDOW, prog.output_tail())
 
 
 class LocaleTest(unittest.TestCase):
