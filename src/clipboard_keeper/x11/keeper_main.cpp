@@ -31,8 +31,8 @@
 
 #include "clipboard_keeper/handover.h"
 #include "clipboard_keeper/handover_receiver.h"
-#include "clipboard_keeper/selection_offer.h"
 #include "clipboard_keeper/transfer_deadlines.h"
+#include "clipboard_keeper/x11/selection_offer.h"
 
 namespace clipboard_keeper {
 namespace {
