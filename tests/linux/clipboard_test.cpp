@@ -111,7 +111,7 @@ TEST_F(KeeperHandOver, KeeperThatCannotServeIsPassedOverWithItsReason) {
     HandOver result;
   };
   const Case cases[] = {
-      {"fails", "exit 1\n", &kJapanese, HandOver::kEndedWithoutIt},
+      {"fails", "cat <&3 >/dev/null\nexit 1\n", &kJapanese, HandOver::kEndedWithoutIt},
       {"ends without a word", "cat <&3 >/dev/null\nexit 0\n", &kJapanese,
        HandOver::kEndedWithoutIt},
       {"answers something else", "cat <&3 >/dev/null\nprintf X >&4\n", &kJapanese,
