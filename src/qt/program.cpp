@@ -102,7 +102,13 @@ int runProgram(int argc, char** argv, const Program& program) {
   // dialogs keep the look they have on every desktop.
   const char* theme = std::getenv("QT_QPA_PLATFORMTHEME");
   if (!theme || !*theme) QGuiApplication::setDesktopSettingsAware(false);
-  QApplication app(argc, argv);
+  // The program takes no options, so Qt's own (-display, -platform,
+  // -qwindowtitle and the like) are not obeyed either: Qt is given the
+  // program's name alone, and the arguments stay as the shell left them.
+  static std::string qtName = argc > 0 && argv[0] ? argv[0] : g_programName;
+  static int qtArgc = 1;
+  static char* qtArgv[] = {qtName.data(), nullptr};
+  QApplication app(qtArgc, qtArgv);
   desktop::settleWaylandBuffers(sharedMemoryOnly);
   if (!screenCanShowTheForm()) return kNoWindowStatus;
   desktop::keepX11WindowTitlesReadable();
@@ -111,6 +117,7 @@ int runProgram(int argc, char** argv, const Program& program) {
         program.desktopFileName.data(), static_cast<qsizetype>(program.desktopFileName.size())));
   }
   installFaceSubstitutes();
+  warnWithoutJapaneseFace();
   // What QApplication::exec() would do: the toolkit runs its own wait for
   // events, and screen readers find the program through this root.
   QAccessible::setRootObject(&app);
