@@ -39,6 +39,11 @@ test_packages=(
   libxcb-damage0-dev libxcb-xtest0-dev qt6-gtk-platformtheme
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus-bin
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  # IBus with Mozc's engine (GNOME's input method); the tests' panel on
+  # IBus's bus is Python with IBus's introspection data.
+  ibus ibus-mozc gir1.2-ibus-1.0 python3-gi
+  # The KDE test desktop: KWin headless, its Xwayland for X11 clients.
+  kwin-wayland xwayland
 )
 # The sanitizer and fuzzing runs of `test` and `fuzz`: clang 16 and its
 # runtimes (libFuzzer); clang 14 lacks std::source_location.

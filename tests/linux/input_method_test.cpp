@@ -10,6 +10,7 @@
 #include <QDBusContext>
 #include <QDBusError>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -230,6 +231,63 @@ TEST_F(InputMethodOnBus, PromptFieldIsSwitchedAgainOnceFocused) {
     EXPECT_FALSE(acceptsInputMethod(field));
     EXPECT_TRUE(QTest::qWaitFor([&] { return c.deactivations >= 2; }, 5000));
   });
+}
+
+// What the input-method log says meanwhile.
+class LogCapture {
+ public:
+  LogCapture() {
+    QLoggingCategory::setFilterRules(QStringLiteral("zorvane.inputmethod.info=true"));
+    lines().clear();
+    previous_ = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext& where, const QString& message) {
+          if (QLatin1String(where.category) == QLatin1String("zorvane.inputmethod")) {
+            lines() << message;
+          }
+        });
+  }
+  ~LogCapture() {
+    qInstallMessageHandler(previous_);
+    QLoggingCategory::setFilterRules(QString());
+  }
+  static QStringList& lines() {
+    static QStringList said;
+    return said;
+  }
+
+ private:
+  QtMessageHandler previous_;
+};
+
+TEST_F(InputMethodOnBus, FrameworkNamedByTheDesktopIsTheOneSwitched) {
+  FakeFramework framework(bus_->address());
+  ASSERT_TRUE(framework.registered());
+  qputenv("IBUS_ADDRESS", "unix:path=/nonexistent/ibus");
+  const struct {
+    const char* module;
+    bool named;  // told in the log as a framework no program can switch
+  } cases[] = {{"uim", true}, {"ibus", false}};
+  for (const auto& c : cases) {
+    qputenv("QT_IM_MODULE", c.module);
+    LogCapture log;
+    InputMethodControl control;
+    // Neither is an error, and fcitx5, though running, is not the desktop's.
+    EXPECT_TRUE(control.setMode(forms::ime::kOpen)) << c.module;
+    EXPECT_TRUE(control.setMode(forms::ime::kClosed)) << c.module;
+    EXPECT_EQ(framework.controller().activations, 0) << c.module;
+    EXPECT_EQ(framework.controller().deactivations, 0) << c.module;
+    const QString said = LogCapture::lines().join(u'\n');
+    EXPECT_EQ(
+        said.contains(QStringLiteral("framework uim (named by QT_IM_MODULE) cannot be switched")),
+        c.named)
+        << said.toStdString();
+    if (!c.named) {
+      EXPECT_TRUE(said.contains(QStringLiteral("no input-method framework to switch: IBus")))
+          << said.toStdString();
+    }
+  }
+  qunsetenv("QT_IM_MODULE");
+  qunsetenv("IBUS_ADDRESS");
 }
 
 TEST_F(InputMethodOnBus, NothingIsSwitchedBeforeAModeIsSet) {

@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: MIT
+#include "linux/ibus_input_mode.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include "toolkit/toolkit.h"
+
+namespace desktop::ibus {
+namespace {
+
+const char* const kService = "org.freedesktop.IBus";
+const char* const kBusPath = "/org/freedesktop/IBus";
+const char* const kBusInterface = "org.freedesktop.IBus";
+const char* const kContextInterface = "org.freedesktop.IBus.InputContext";
+const char* const kConnection = "zorvane-ibus";
+constexpr uint kCapabilityFocus = 8;     // IBUS_CAP_FOCUS
+constexpr uint kPropertyChecked = 1;     // PROP_STATE_CHECKED
+constexpr qint64 kAddressFileMax = 64 * 1024;
+
+// The connection to IBus's bus and this program's input context on it.
+struct Session {
+  QString address;
+  QString context;
+};
+Session& session() {
+  static Session current;
+  return current;
+}
+
+QString currentAddress() {
+  const Whereabouts where = Whereabouts::fromEnvironment();
+  if (!where.address.isEmpty()) return where.address;
+  QFile file(addressFilePath(where));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return addressInFile(file.read(kAddressFileMax));
+}
+
+QDBusMessage call(const QString& path, const char* interface, const char* method,
+                  const QVariantList& arguments = {}) {
+  QDBusMessage message =
+      QDBusMessage::createMethodCall(QString::fromLatin1(kService), path,
+                                     QString::fromLatin1(interface), QString::fromLatin1(method));
+  message.setArguments(arguments);
+  return message;
+}
+
+QDBusMessage contextCall(const char* method, const QVariantList& arguments = {}) {
+  return call(session().context, kContextInterface, method, arguments);
+}
+
+// Errors that mean IBus is gone or stuck rather than answering.
+bool noAnswer(const QDBusMessage& reply) {
+  switch (QDBusError(reply).type()) {
+    case QDBusError::NoReply:
+    case QDBusError::Timeout:
+    case QDBusError::TimedOut:
+    case QDBusError::Disconnected:
+    case QDBusError::NoServer:
+    case QDBusError::ServiceUnknown:
+    case QDBusError::UnknownObject: return true;
+    default: return false;
+  }
+}
+
+QString said(const QDBusMessage& reply) {
+  return reply.errorName() + QStringLiteral(": ") + reply.errorMessage();
+}
+
+void forget() {
+  QDBusConnection::disconnectFromBus(QString::fromLatin1(kConnection));
+  session() = {};
+}
+
+// Connects to IBus's bus and makes this program's input context there, once;
+// again when the address has changed (IBus restarted).
+bool connect(int timeoutMs, QString* why) {
+  Session& s = session();
+  const QString address = currentAddress();
+  if (address.isEmpty()) {
+    *why = QStringLiteral("no address of IBus's bus");
+    return false;
+  }
+  if (s.address != address || !QDBusConnection(QString::fromLatin1(kConnection)).isConnected()) {
+    forget();
+    const QDBusConnection bus =
+        QDBusConnection::connectToBus(address, QString::fromLatin1(kConnection));
+    if (!bus.isConnected()) {
+      *why = bus.lastError().message();
+      forget();
+      return false;
+    }
+    s.address = address;
+  }
+  QDBusConnection bus(QString::fromLatin1(kConnection));
+  if (s.context.isEmpty()) {
+    QDBusMessage create = call(QString::fromLatin1(kBusPath), kBusInterface, "CreateInputContext",
+                               {QStringLiteral("zorvane")});
+    const QDBusMessage reply = bus.call(create, QDBus::Block, timeoutMs);
+    const QString path = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                             ? qvariant_cast<QDBusObjectPath>(reply.arguments().first()).path()
+                             : QString();
+    if (path.isEmpty()) {
+      *why = said(reply);
+      forget();
+      return false;
+    }
+    s.context = path;
+    bus.send(contextCall("SetCapabilities", {QVariant::fromValue(kCapabilityFocus)}));
+  }
+  return true;
+}
+
+// The name in GetEngine's answer: a variant holding IBus's serialised engine
+// description, (type name, attachments, name, long name, ...).
+QString engineName(const QDBusMessage& reply) {
+  if (reply.arguments().isEmpty()) return {};
+  const QVariant outer = qvariant_cast<QDBusVariant>(reply.arguments().first()).variant();
+  if (!outer.canConvert<QDBusArgument>()) return {};
+  const QDBusArgument description = qvariant_cast<QDBusArgument>(outer);
+  if (description.currentType() != QDBusArgument::StructureType) return {};
+  QString type, name;
+  description.beginStructure();
+  description >> type;
+  description.beginMap();
+  while (!description.atEnd()) {
+    QString key;
+    QDBusVariant value;
+    description.beginMapEntry();
+    description >> key >> value;
+    description.endMapEntry();
+  }
+  description.endMap();
+  description >> name;
+  description.endStructure();
+  return type == u"IBusEngineDesc" ? name : QString();
+}
+
+}  // namespace
+
+Whereabouts Whereabouts::fromEnvironment() {
+  return {qEnvironmentVariable("IBUS_ADDRESS"),
+          qEnvironmentVariable("IBUS_ADDRESS_FILE"),
+          qEnvironmentVariable("WAYLAND_DISPLAY"),
+          qEnvironmentVariable("DISPLAY"),
+          QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+          QString::fromLatin1(QDBusConnection::localMachineId())};
+}
+
+QString addressFilePath(const Whereabouts& where) {
+  if (!where.addressFile.isEmpty()) return where.addressFile;
+  QString host = QStringLiteral("unix");
+  QString number = QStringLiteral("0");
+  if (!where.waylandDisplay.isEmpty()) {
+    number = where.waylandDisplay;
+  } else if (!where.display.isEmpty()) {
+    // host:number.screen, the screen left out.
+    const qsizetype colon = where.display.indexOf(u':');
+    if (colon < 0) {
+      host = where.display;
+    } else {
+      if (colon > 0) host = where.display.left(colon);
+      number = where.display.mid(colon + 1);
+      number.truncate(number.indexOf(u'.') < 0 ? number.size() : number.indexOf(u'.'));
+    }
+  }
+  return QDir(where.configHome).filePath(QStringLiteral("ibus/bus/%1-%2-%3")
+                                              .arg(where.machineId, host, number));
+}
+
+QString addressInFile(const QByteArray& content) {
+  for (const QByteArray& raw : content.split('\n')) {
+    const QByteArray line = raw.trimmed();
+    if (line.startsWith("IBUS_ADDRESS=")) {
+      return QString::fromUtf8(line.mid(int(sizeof("IBUS_ADDRESS=")) - 1)).trimmed();
+    }
+  }
+  return {};
+}
+
+QString modeProperty(const QString& engine, int mode) {
+  // Mozc's engines: mozc-jp, and mozc-on / mozc-off in later releases.
+  if (!engine.startsWith(QLatin1String("mozc"))) return {};
+  return mode == forms::ime::kOpen ? QStringLiteral("InputMode.Hiragana")
+                                   : QStringLiteral("InputMode.Direct");
+}
+
+Outcome switchEngine(int mode, int timeoutMs) {
+  QString why;
+  if (!connect(timeoutMs, &why)) return {Result::kNoFramework, why};
+  QDBusConnection bus(QString::fromLatin1(kConnection));
+  // The calls go in this order to IBus and on to the engine; a field of this
+  // program cannot have IBus's focus meanwhile, since setMode runs only
+  // between prompts.
+  bus.send(contextCall("FocusIn"));
+  Outcome outcome{Result::kNoSwitch, {}};
+  const QDBusMessage engine = bus.call(contextCall("GetEngine"), QDBus::Block, timeoutMs);
+  if (engine.type() != QDBusMessage::ReplyMessage) {
+    outcome = {noAnswer(engine) ? Result::kNoFramework : Result::kNoSwitch,
+               QStringLiteral("no engine (") + said(engine) + u')'};
+  } else {
+    const QString name = engineName(engine);
+    const QString property = modeProperty(name, mode);
+    if (property.isEmpty()) {
+      outcome = {Result::kNoSwitch, QStringLiteral("engine ") + name};
+    } else {
+      const QDBusMessage reply =
+          bus.call(contextCall("PropertyActivate", {property, QVariant::fromValue(kPropertyChecked)}),
+                   QDBus::Block, timeoutMs);
+      if (reply.type() == QDBusMessage::ReplyMessage) {
+        outcome = {Result::kSwitched, QStringLiteral("engine ") + name};
+      } else {
+        outcome = {noAnswer(reply) ? Result::kNoFramework : Result::kRefused, said(reply)};
+      }
+    }
+  }
+  bus.send(contextCall("FocusOut"));
+  if (outcome.result == Result::kNoFramework) forget();
+  return outcome;
+}
+
+}  // namespace desktop::ibus
