@@ -21,8 +21,8 @@ const char* const kBusPath = "/org/freedesktop/IBus";
 const char* const kBusInterface = "org.freedesktop.IBus";
 const char* const kContextInterface = "org.freedesktop.IBus.InputContext";
 const char* const kConnection = "zorvane-ibus";
-constexpr uint kCapabilityFocus = 8;     // IBUS_CAP_FOCUS
-constexpr uint kPropertyChecked = 1;     // PROP_STATE_CHECKED
+constexpr uint kCapabilityFocus = 8;  // IBUS_CAP_FOCUS
+constexpr uint kPropertyChecked = 1;  // PROP_STATE_CHECKED
 constexpr qint64 kAddressFileMax = 64 * 1024;
 
 // The connection to IBus's bus and this program's input context on it.
@@ -56,17 +56,24 @@ QDBusMessage contextCall(const char* method, const QVariantList& arguments = {})
   return call(session().context, kContextInterface, method, arguments);
 }
 
-// Errors that mean IBus is gone or stuck rather than answering.
+// Errors that mean IBus is gone: the connection is made anew next time.
+bool gone(const QDBusMessage& reply) {
+  switch (QDBusError(reply).type()) {
+    case QDBusError::Disconnected:
+    case QDBusError::NoServer:
+    case QDBusError::ServiceUnknown:
+    case QDBusError::UnknownObject: return true;  // the input context with it
+    default: return false;
+  }
+}
+
+// Errors that mean IBus is gone or too late in answering.
 bool noAnswer(const QDBusMessage& reply) {
   switch (QDBusError(reply).type()) {
     case QDBusError::NoReply:
     case QDBusError::Timeout:
-    case QDBusError::TimedOut:
-    case QDBusError::Disconnected:
-    case QDBusError::NoServer:
-    case QDBusError::ServiceUnknown:
-    case QDBusError::UnknownObject: return true;
-    default: return false;
+    case QDBusError::TimedOut: return true;
+    default: return gone(reply);
   }
 }
 
@@ -171,8 +178,8 @@ QString addressFilePath(const Whereabouts& where) {
       number.truncate(number.indexOf(u'.') < 0 ? number.size() : number.indexOf(u'.'));
     }
   }
-  return QDir(where.configHome).filePath(QStringLiteral("ibus/bus/%1-%2-%3")
-                                              .arg(where.machineId, host, number));
+  return QDir(where.configHome)
+      .filePath(QStringLiteral("ibus/bus/%1-%2-%3").arg(where.machineId, host, number));
 }
 
 QString addressInFile(const QByteArray& content) {
@@ -202,6 +209,7 @@ Outcome switchEngine(int mode, int timeoutMs) {
   bus.send(contextCall("FocusIn"));
   Outcome outcome{Result::kNoSwitch, {}};
   const QDBusMessage engine = bus.call(contextCall("GetEngine"), QDBus::Block, timeoutMs);
+  bool lost = gone(engine);
   if (engine.type() != QDBusMessage::ReplyMessage) {
     outcome = {noAnswer(engine) ? Result::kNoFramework : Result::kNoSwitch,
                QStringLiteral("no engine (") + said(engine) + u')'};
@@ -211,9 +219,10 @@ Outcome switchEngine(int mode, int timeoutMs) {
     if (property.isEmpty()) {
       outcome = {Result::kNoSwitch, QStringLiteral("engine ") + name};
     } else {
-      const QDBusMessage reply =
-          bus.call(contextCall("PropertyActivate", {property, QVariant::fromValue(kPropertyChecked)}),
-                   QDBus::Block, timeoutMs);
+      const QDBusMessage reply = bus.call(
+          contextCall("PropertyActivate", {property, QVariant::fromValue(kPropertyChecked)}),
+          QDBus::Block, timeoutMs);
+      lost = gone(reply);
       if (reply.type() == QDBusMessage::ReplyMessage) {
         outcome = {Result::kSwitched, QStringLiteral("engine ") + name};
       } else {
@@ -222,7 +231,7 @@ Outcome switchEngine(int mode, int timeoutMs) {
     }
   }
   bus.send(contextCall("FocusOut"));
-  if (outcome.result == Result::kNoFramework) forget();
+  if (lost) forget();
   return outcome;
 }
 

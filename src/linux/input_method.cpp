@@ -25,6 +25,11 @@ const char* const kInterface = "org.fcitx.Fcitx.Controller1";
 
 // How long setMode waits for the framework's answer.
 constexpr int kAnswerTimeoutMs = 300;
+// The same for each of IBus's answers. IBus's daemon answers them itself,
+// without asking its engine, so only a crowded machine makes them late; but
+// a switch not waited for is one lost (the next field must not get the
+// focus before it), so the wait is longer.
+constexpr int kIBusAnswerTimeoutMs = 1000;
 // When, after the field got the focus, the switch is repeated for it. The
 // framework learns of the prompt's window only once its Qt front end has
 // created an input context for it, which that front end starts 100 ms after
@@ -161,7 +166,7 @@ bool InputMethodControl::switchFcitx5(int mode) {
 }
 
 bool InputMethodControl::switchIBus(int mode) {
-  const ibus::Outcome outcome = ibus::switchEngine(mode, kAnswerTimeoutMs);
+  const ibus::Outcome outcome = ibus::switchEngine(mode, kIBusAnswerTimeoutMs);
   switch (outcome.result) {
     case ibus::Result::kSwitched: return true;
     case ibus::Result::kNoFramework:

@@ -13,8 +13,8 @@ std::optional<ImFramework> frameworkNamed(const QString& name) {
   const QString n = name.trimmed().toLower();
   if (n == u"fcitx" || n == u"fcitx5") return ImFramework::kFcitx5;
   if (n == u"ibus") return ImFramework::kIBus;
-  if (n.isEmpty() || n == u"xim" || n == u"wayland" || n == u"waylandgtk" ||
-      n == u"compose" || n == u"simple" || n == u"none") {
+  if (n.isEmpty() || n == u"xim" || n == u"wayland" || n == u"waylandgtk" || n == u"compose" ||
+      n == u"simple" || n == u"none") {
     return std::nullopt;
   }
   return ImFramework::kOther;
@@ -51,13 +51,14 @@ ImFrameworkChoice chooseImFramework(const ImSettings& settings,
   const std::pair<QString, const char*> x{xInputMethod(settings.xModifiers), "XMODIFIERS"};
   // Qt told to use XIM reaches the X server's framework, whatever GTK's is.
   const bool viaX = qtModule.compare(u"xim", Qt::CaseInsensitive) == 0;
-  for (const auto& [name, source] : {std::pair{qtModule, qtSource}, viaX ? x : gtk, viaX ? gtk : x}) {
+  for (const auto& [name, source] :
+       {std::pair{qtModule, qtSource}, viaX ? x : gtk, viaX ? gtk : x}) {
     if (const auto framework = frameworkNamed(name)) {
       return {*framework, name, QString::fromLatin1(source)};
     }
   }
-  for (const auto& [framework, busName] :
-       {std::pair{ImFramework::kFcitx5, kFcitx5BusName}, std::pair{ImFramework::kIBus, kIBusBusName}}) {
+  for (const auto& [framework, busName] : {std::pair{ImFramework::kFcitx5, kFcitx5BusName},
+                                           std::pair{ImFramework::kIBus, kIBusBusName}}) {
     if (busHasName && busHasName(QString::fromLatin1(busName))) {
       return {framework, QString::fromLatin1(busName), QStringLiteral("the session bus")};
     }

@@ -114,7 +114,8 @@ class Monitor:
             wait_until(lambda: self.mode() == wanted, WINDOW_TIMEOUT, f"Mozc in {wanted}",
                        interval=0.1)
         except DesktopError:
-            self.case.fail(f"{where}: Mozc is in {self.mode()}, not {wanted}")
+            self.case.fail(f"{where}: Mozc is in {self.mode()}, not {wanted}\n"
+                           f"{self.case.program_log()}")
 
     def activate(self, name: str) -> None:
         self.program.popen.stdin.write(f"activate {name}\n".encode())
@@ -184,8 +185,13 @@ class IBusCase(unittest.TestCase):
 
     def start(self):
         prog = self.desk.run(self.as_user + [str(PROGRAM)], env=self.env)
+        self.program = prog
         self.addCleanup(prog.kill)
         return prog, self.desk.wait_window(TITLE, pid=prog.pid)
+
+    def program_log(self) -> str:
+        program = getattr(self, "program", None)
+        return program.output_tail() if program else ""
 
     def type_text(self, window, text: str) -> None:
         self.desk.type_text(window, text)

@@ -14,8 +14,12 @@ using desktop::ibus::Whereabouts;
 namespace {
 
 Whereabouts at(const char* wayland, const char* display, const char* file = "") {
-  return {{}, QString::fromUtf8(file), QString::fromUtf8(wayland), QString::fromUtf8(display),
-          QStringLiteral("/home/u/.config"), QStringLiteral("0123abcd")};
+  return {{},
+          QString::fromUtf8(file),
+          QString::fromUtf8(wayland),
+          QString::fromUtf8(display),
+          QStringLiteral("/home/u/.config"),
+          QStringLiteral("0123abcd")};
 }
 
 TEST(IBusAddressFile, IsNamedForTheMachineAndTheDisplay) {
