@@ -33,6 +33,8 @@ reach the Wayland clipboard, which KWin keeps in step with the X11 one.
 
 from __future__ import annotations
 
+import ctypes
+import ctypes.util
 import os
 import shutil
 import subprocess
@@ -108,11 +110,31 @@ class KdeDesktop(Desktop):
             raise DesktopError(self._failure("KWin and its Xwayland")) from None
         self.display = reported.read_text().strip()
         self.wayland_display = self.SOCKET
+        self._no_key_repeat()
         # The first key sent moves X's core keyboard over to the XTEST
-        # device, which X announces to every client as a new keymap; a
-        # modifier pressed while a client reads it can be lost (Ctrl+A
-        # typing "a"). Sent here, before any client of the test exists.
+        # device, which X announces to every client as a new keymap; sent
+        # here, before any client of the test exists.
         self._tool(["xdotool", "key", "shift"])
+
+    def _no_key_repeat(self) -> None:
+        """Turns X's key repeat off. KWin draws every frame in software, and
+        on a crowded machine Xwayland may read a key's release from xdotool
+        more than the repeat delay (660 ms) after its press: the key is then
+        typed twice. No key of a test is meant to repeat."""
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        for name in ("XAutoRepeatOff", "XCloseDisplay"):
+            getattr(x11, name).argtypes = [ctypes.c_void_p]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        connection = x11.XOpenDisplay(self.display.encode())
+        if not connection:
+            raise DesktopError(self._failure(f"Xwayland's display {self.display} to open"))
+        try:
+            x11.XAutoRepeatOff(connection)
+            x11.XSync(connection, 0)
+        finally:
+            x11.XCloseDisplay(connection)
 
     def _kwin_env(self) -> dict:
         env = self.env()
