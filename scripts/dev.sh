@@ -68,6 +68,11 @@ windows_packages=(
 # with `dpkg-divert --rename --remove <file>`.
 no_autostart=(
   /etc/xdg/autostart/parcellite-startup.desktop
+  # ibus-mozc's GNOME entries (one adds Mozc to the input sources at the
+  # next login) and IBus's unit that a GNOME session would start.
+  /etc/xdg/autostart/ibus-mozc-gnome-initial-setup.desktop
+  /etc/xdg/autostart/ibus-mozc-launch-xwayland.desktop
+  /usr/lib/systemd/user/gnome-session.target.wants/org.freedesktop.IBus.session.GNOME.service
 )
 
 # The same needs by their usual names, for systems without apt.
