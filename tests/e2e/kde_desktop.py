@@ -175,6 +175,40 @@ class KdeDesktop(Desktop):
         if self.kwin is not None:
             self.kwin.kill()
 
+    def wait_window(self, title: str, pid: Optional[int] = None, exact: bool = True,
+                    timeout: float = WINDOW_TIMEOUT) -> int:
+        """A window with that title once it is shown and drawn: KWin maps an
+        X11 window before its client has drawn into it, and on a crowded
+        machine a picture taken at once shows an empty window."""
+        window = super().wait_window(title, pid, exact, timeout)
+        wait_until(lambda: self._drawn(window), timeout, f"window {title!r} to be drawn",
+                   interval=0.1)
+        return window
+
+    def _drawn(self, window: int) -> bool:
+        """Whether a picture of the window shows more than one colour."""
+        try:
+            done = subprocess.run(["import", "-window", str(window), "ppm:-"],
+                                  capture_output=True, env=self.env(), timeout=TOOL_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            return False
+        if done.returncode != 0 or not done.stdout.startswith(b"P6"):
+            return False
+        # P6, width, height, maximum value, then the pixels.
+        header = done.stdout.split(maxsplit=4)
+        if len(header) < 5:
+            return False
+        pixels = header[4]
+        return pixels.count(pixels[:3]) * 3 != len(pixels)
+
+    def activate(self, window: int, timeout: float = TOOL_TIMEOUT) -> None:
+        """Makes the window the active one, then waits until it has X's
+        keyboard focus as well: KWin may name the active window before it
+        has moved the focus there, and keys sent meanwhile go elsewhere."""
+        super().activate(window, timeout)
+        wait_until(lambda: self._tool(["xdotool", "getwindowfocus", "-f"], check=False).strip()
+                   == str(window), timeout, f"window {window:#x} to have the keyboard focus")
+
     def screenshot(self, path: "os.PathLike[str] | str", window: Optional[int] = None) -> Path:
         """Saves a PNG of one window. Xwayland is rootless (there is no
         picture of the whole screen), and it has none of a window until KWin
