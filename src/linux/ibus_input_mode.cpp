@@ -88,7 +88,7 @@ void forget() {
 
 // Connects to IBus's bus and makes this program's input context there, once;
 // again when the address has changed (IBus restarted).
-bool connect(int timeoutMs, QString* why) {
+bool reach(int timeoutMs, QString* why) {
   Session& s = session();
   const QString address = currentAddress();
   if (address.isEmpty()) {
@@ -185,9 +185,8 @@ QString addressFilePath(const Whereabouts& where) {
 QString addressInFile(const QByteArray& content) {
   for (const QByteArray& raw : content.split('\n')) {
     const QByteArray line = raw.trimmed();
-    if (line.startsWith("IBUS_ADDRESS=")) {
-      return QString::fromUtf8(line.mid(int(sizeof("IBUS_ADDRESS=")) - 1)).trimmed();
-    }
+    const QByteArray key = "IBUS_ADDRESS=";
+    if (line.startsWith(key)) return QString::fromUtf8(line.mid(key.size())).trimmed();
   }
   return {};
 }
@@ -201,11 +200,11 @@ QString modeProperty(const QString& engine, int mode) {
 
 Outcome switchEngine(int mode, int timeoutMs) {
   QString why;
-  if (!connect(timeoutMs, &why)) return {Result::kNoFramework, why};
+  if (!reach(timeoutMs, &why)) return {Result::kNoFramework, why};
   QDBusConnection bus(QString::fromLatin1(kConnection));
-  // The calls go in this order to IBus and on to the engine; a field of this
-  // program cannot have IBus's focus meanwhile, since setMode runs only
-  // between prompts.
+  // The calls reach IBus, and the engine, in this order. No field of this
+  // program takes IBus's focus meanwhile: setMode runs between prompts, and
+  // a blocking call handles no events.
   bus.send(contextCall("FocusIn"));
   Outcome outcome{Result::kNoSwitch, {}};
   const QDBusMessage engine = bus.call(contextCall("GetEngine"), QDBus::Block, timeoutMs);

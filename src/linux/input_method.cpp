@@ -23,7 +23,7 @@ const char* const kService = kFcitx5BusName;
 const char* const kPath = "/controller";
 const char* const kInterface = "org.fcitx.Fcitx.Controller1";
 
-// How long setMode waits for the framework's answer.
+// How long setMode waits for fcitx5's answer, and for the session bus's.
 constexpr int kAnswerTimeoutMs = 300;
 // The same for each of IBus's answers. IBus's daemon answers them itself,
 // without asking its engine, so only a crowded machine makes them late; but

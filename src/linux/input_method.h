@@ -16,9 +16,10 @@
 // whose input context fcitx5 learns of only after the focus has moved there,
 // so the switch is repeated for the field shortly after it gets the focus.
 // IBus moves its engine, and the engine's mode with it, to whichever field
-// has the focus, so switching it before the prompt opens is enough. Nothing here touches the
-// session bus before the first setMode; every call on it is bounded by a short timeout, and the
-// repeated switch does not wait for an answer at all.
+// has the focus, so switching it before the prompt opens is enough.
+//
+// Nothing here touches a bus before the first setMode; every call is bounded
+// by a timeout, and the repeated switch does not wait for an answer at all.
 #pragma once
 
 #include "toolkit/toolkit.h"
