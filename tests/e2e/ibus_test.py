@@ -114,8 +114,10 @@ class Monitor:
             wait_until(lambda: self.mode() == wanted, WINDOW_TIMEOUT, f"Mozc in {wanted}",
                        interval=0.1)
         except DesktopError:
+            events = " ".join(e.get("mode") or e["event"] + ":" + e.get("context", "")[-2:]
+                              for e in self.events())
             self.case.fail(f"{where}: Mozc is in {self.mode()}, not {wanted}\n"
-                           f"{self.case.program_log()}")
+                           f"IBus's panel saw: {events}\n{self.case.program_log()}")
 
     def activate(self, name: str) -> None:
         self.program.popen.stdin.write(f"activate {name}\n".encode())
