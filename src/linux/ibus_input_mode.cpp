@@ -24,6 +24,9 @@ const char* const kConnection = "zorvane-ibus";
 constexpr uint kCapabilityFocus = 8;  // IBUS_CAP_FOCUS
 constexpr uint kPropertyChecked = 1;  // PROP_STATE_CHECKED
 constexpr qint64 kAddressFileMax = 64 * 1024;
+// How often the switch is made when another context takes the engine away
+// in the middle of it.
+constexpr int kAttempts = 3;
 
 // The connection to IBus's bus and this program's input context on it.
 struct Session {
@@ -202,32 +205,51 @@ Outcome switchEngine(int mode, int timeoutMs) {
   QString why;
   if (!reach(timeoutMs, &why)) return {Result::kNoFramework, why};
   QDBusConnection bus(QString::fromLatin1(kConnection));
-  // The calls reach IBus, and the engine, in this order. No field of this
-  // program takes IBus's focus meanwhile: setMode runs between prompts, and
-  // a blocking call handles no events.
-  bus.send(contextCall("FocusIn"));
-  Outcome outcome{Result::kNoSwitch, {}};
-  const QDBusMessage engine = bus.call(contextCall("GetEngine"), QDBus::Block, timeoutMs);
-  bool lost = gone(engine);
-  if (engine.type() != QDBusMessage::ReplyMessage) {
-    outcome = {noAnswer(engine) ? Result::kNoFramework : Result::kNoSwitch,
-               QStringLiteral("no engine (") + said(engine) + u')'};
-  } else {
+  // The calls reach IBus, and the engine, in this order, and no field of
+  // this program takes IBus's focus meanwhile (setMode runs between prompts;
+  // a blocking call handles no events). But a context of another client can
+  // take the focus, and the engine, between two of them (Qt's own, a moment
+  // after a prompt has closed); the property then goes to a context without
+  // an engine and is lost. A GetEngine after it tells whether the engine was
+  // still here; if not, the switch is made again.
+  Outcome outcome{Result::kNoSwitch, QStringLiteral("no engine")};
+  bool lost = false;
+  for (int attempt = 0; attempt < kAttempts && !lost; ++attempt) {
+    bus.send(contextCall("FocusIn"));
+    const QDBusMessage engine = bus.call(contextCall("GetEngine"), QDBus::Block, timeoutMs);
+    lost = gone(engine);
+    if (engine.type() != QDBusMessage::ReplyMessage) {
+      // No engine at all, or taken already: asked again.
+      outcome = {noAnswer(engine) ? Result::kNoFramework : Result::kNoSwitch,
+                 QStringLiteral("no engine (") + said(engine) + u')'};
+      if (noAnswer(engine)) break;
+      continue;
+    }
     const QString name = engineName(engine);
     const QString property = modeProperty(name, mode);
     if (property.isEmpty()) {
-      outcome = {Result::kNoSwitch, QStringLiteral("engine ") + name};
-    } else {
-      const QDBusMessage reply = bus.call(
-          contextCall("PropertyActivate", {property, QVariant::fromValue(kPropertyChecked)}),
-          QDBus::Block, timeoutMs);
-      lost = gone(reply);
-      if (reply.type() == QDBusMessage::ReplyMessage) {
-        outcome = {Result::kSwitched, QStringLiteral("engine ") + name};
-      } else {
-        outcome = {noAnswer(reply) ? Result::kNoFramework : Result::kRefused, said(reply)};
-      }
+      outcome = {Result::kNoSwitch,
+                 QStringLiteral("engine %1 has no input mode known here").arg(name)};
+      break;
     }
+    const QDBusMessage reply =
+        bus.call(contextCall("PropertyActivate", {property, QVariant::fromValue(kPropertyChecked)}),
+                 QDBus::Block, timeoutMs);
+    lost = gone(reply);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+      outcome = {noAnswer(reply) ? Result::kNoFramework : Result::kRefused, said(reply)};
+      break;
+    }
+    const QDBusMessage after = bus.call(contextCall("GetEngine"), QDBus::Block, timeoutMs);
+    lost = gone(after);
+    if (after.type() == QDBusMessage::ReplyMessage) {
+      outcome = {Result::kSwitched, QStringLiteral("engine ") + name};
+      break;
+    }
+    outcome = {
+        noAnswer(after) ? Result::kNoFramework : Result::kNoSwitch,
+        QStringLiteral("engine ") + name + QStringLiteral(", taken by another input context")};
+    if (noAnswer(after)) break;
   }
   bus.send(contextCall("FocusOut"));
   if (lost) forget();

@@ -175,10 +175,7 @@ bool InputMethodControl::switchIBus(int mode) {
       return true;
     case ibus::Result::kNoSwitch:
       qCInfo(logInputMethod).noquote()
-          << QStringLiteral(
-                 "the input-method framework IBus cannot be switched by a program: "
-                 "%1 has no input mode known here")
-                 .arg(outcome.detail);
+          << "the input-method framework IBus cannot be switched by a program:" << outcome.detail;
       return true;
     case ibus::Result::kRefused:
       qCInfo(logInputMethod).noquote()
