@@ -9,7 +9,7 @@
 //
 //   FocusIn (the engine moves to it) -> GetEngine -> PropertyActivate
 //   ("InputMode.Hiragana" or "InputMode.Direct", Mozc's input modes) ->
-//   FocusOut (the engine moves on)
+//   GetEngine (still here? else all again) -> FocusOut (the engine moves on)
 //
 // IBus's bus is found as its clients find it: IBUS_ADDRESS, else the address
 // file IBus writes for the display (IBUS_ADDRESS_FILE, else under the user's
