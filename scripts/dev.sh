@@ -45,6 +45,11 @@ test_packages=(
   # pointer's absolute positions go through a screen cast, which needs
   # PipeWire.
   mutter xwayland pipewire python3-gi gir1.2-glib-2.0
+  # IBus with Mozc's engine (GNOME's input method); the tests' panel on
+  # IBus's bus is Python with IBus's introspection data.
+  ibus ibus-mozc gir1.2-ibus-1.0
+  # The KDE test desktop: KWin headless, its Xwayland for X11 clients.
+  kwin-wayland
 )
 # The sanitizer and fuzzing runs of `test` and `fuzz`: clang 16 and its
 # runtimes (libFuzzer); clang 14 lacks std::source_location.
@@ -69,6 +74,11 @@ windows_packages=(
 # with `dpkg-divert --rename --remove <file>`.
 no_autostart=(
   /etc/xdg/autostart/parcellite-startup.desktop
+  # ibus-mozc's GNOME entries (one adds Mozc to the input sources at the
+  # next login) and IBus's unit that a GNOME session would start.
+  /etc/xdg/autostart/ibus-mozc-gnome-initial-setup.desktop
+  /etc/xdg/autostart/ibus-mozc-launch-xwayland.desktop
+  /usr/lib/systemd/user/gnome-session.target.wants/org.freedesktop.IBus.session.GNOME.service
 )
 
 # The same needs by their usual names, for systems without apt.
