@@ -30,7 +30,9 @@ run_packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
 )
 # What the tests need on top: Xvfb with a window manager, clipboard and input
-# tools, validators and the package checker, the benchmark library.
+# tools, validators and the package checker, the benchmark library; the
+# accessibility stack, and Orca with speech-dispatcher (its generic module
+# writes what would be spoken to a file) for the screen-reader test.
 test_packages=(
   libgtest-dev libbenchmark-dev clang-format
   xvfb xauth openbox xclip xdotool x11-utils imagemagick python3 dbus-daemon
@@ -39,6 +41,7 @@ test_packages=(
   libxcb-damage0-dev libxcb-xtest0-dev qt6-gtk-platformtheme
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus-bin
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  orca speech-dispatcher
 )
 # The sanitizer and fuzzing runs of `test` and `fuzz`: clang 16 and its
 # runtimes (libFuzzer); clang 14 lacks std::source_location.

@@ -16,6 +16,7 @@
 #include "linux/input_method.h"
 #include "qt/qt_text.h"
 #include "qt/refusal_hint.h"
+#include "qt/spoken_hint.h"
 #include "qt/translations.h"
 #include "text/cp932.h"
 
@@ -95,12 +96,13 @@ class FieldValidator final : public QValidator {
       pos = edit.cursor;
       accepted_ = input;
       const auto now = RefusalHint::Clock::now();
-      if (edit.hint.isEmpty()) {
-        hint_.accepted(now);
-      } else {
+      const bool refused = !edit.hint.isEmpty();
+      if (refused) {
         hint_.refused(std::move(edit.hint), now);
+      } else {
+        hint_.accepted(now);
       }
-      hintLine_->setText(hint_.text());
+      showHint(field(), hintLine_, hint_.text(), refused);
     }
     return Acceptable;
   }
@@ -110,10 +112,11 @@ class FieldValidator final : public QValidator {
   void announce(const QString& text) {
     if (text.isEmpty()) return;
     hint_.refused(text, RefusalHint::Clock::now());
-    hintLine_->setText(hint_.text());
+    showHint(field(), hintLine_, hint_.text(), false);
   }
 
  private:
+  QWidget* field() const { return static_cast<QWidget*>(parent()); }
   mutable QString accepted_;
   mutable RefusalHint hint_;
   QLabel* hintLine_;
