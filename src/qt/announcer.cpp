@@ -11,11 +11,10 @@ namespace forms {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 
 void announce(QWidget* source, const QString& text, Urgency urgency) {
-  if (!source || text.isEmpty() || !QAccessible::isActive()) return;
+  if (!source || text.isEmpty()) return;
   QAccessibleAnnouncementEvent event(source, text);
-  event.setPoliteness(urgency == Urgency::Assertive
-                          ? QAccessible::AnnouncementPoliteness::Assertive
-                          : QAccessible::AnnouncementPoliteness::Polite);
+  event.setPoliteness(urgency == Urgency::Assertive ? QAccessible::AnnouncementPoliteness::Assertive
+                                                    : QAccessible::AnnouncementPoliteness::Polite);
   QAccessible::updateAccessibility(&event);
 }
 
@@ -56,15 +55,15 @@ QAccessibleInterface* notificationInterface(const QString&, QObject* object) {
 }  // namespace
 
 void announce(QWidget* source, const QString& text, Urgency) {
-  if (!source || text.isEmpty() || !QAccessible::isActive()) return;
+  if (!source || text.isEmpty()) return;
   static const bool installed = [] {
     QAccessible::installFactory(notificationInterface);
     return true;
   }();
   (void)installed;
   QWidget* window = source->window();
-  auto* notification = dynamic_cast<Notification*>(
-      window->findChild<QWidget*>(kName, Qt::FindDirectChildrenOnly));
+  auto* notification =
+      dynamic_cast<Notification*>(window->findChild<QWidget*>(kName, Qt::FindDirectChildrenOnly));
   if (!notification) {
     notification = new Notification(window);
     // Assistive technology may have asked for the widget's interface while

@@ -50,12 +50,12 @@ bool FormSpeech::eventFilter(QObject* watched, QEvent* event) {
 void FormSpeech::changed() {
   if (queued_) return;
   queued_ = true;
-  QMetaObject::invokeMethod(this, [this] { tell(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { tell(); }, Qt::QueuedConnection);
 }
 
 void FormSpeech::tell() {
   queued_ = false;
-  if (!QAccessible::isActive()) return;
   for (std::size_t i = 0; i < enabled_.size(); ++i) {
     const bool now = isEnabled(i);
     if (now == enabled_[i]) continue;
