@@ -23,9 +23,9 @@
 #include "qt/form_speech.h"
 #include "qt/form_style.h"
 #include "qt/qt_text.h"
-#include "qt/window_placement.h"
 #include "toolkit/enclosing_frames.h"
 #include "toolkit/names.h"
+#include "toolkit/window_placement.h"
 
 namespace forms {
 namespace {
@@ -139,8 +139,11 @@ void FormWindow::placeOnScreen(const QMargins& frame) {
     move(described);
     return;
   }
-  const QRect kept =
-      keptWithin(QRect(described, fullSize_.grownBy(frame)), screen->availableGeometry());
+  const QSize outer = fullSize_.grownBy(frame);
+  const QRect area = screen->availableGeometry();
+  const ScreenRect place = keptWithin({described.x(), described.y(), outer.width(), outer.height()},
+                                      {area.x(), area.y(), area.width(), area.height()});
+  const QRect kept(place.x, place.y, place.width, place.height);
   // A shown window already where it belongs is left alone: moved again, it
   // might shift by the rounding of a fractional scale.
   const bool shown = isVisible();

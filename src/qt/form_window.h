@@ -2,7 +2,7 @@
 // The window of a form, built once from its description, and the controls on
 // it. It turns user actions into raised events and keeps the form's own rules:
 // option groups, drawing order, the keyboard and the focus. It is placed where
-// the description says, kept within the screen (window_placement.h), and
+// the description says, kept within the screen (toolkit/window_placement.h), and
 // presented to assistive technology in the form's order (form_accessibility.h).
 #pragma once
 

@@ -211,13 +211,14 @@ Text QtToolkit::SelectedOption(FormRef form, const Text& name, Where where) {
 }
 
 Text QtToolkit::InputText(FormRef form, const Text& title, const Text& prompt, const Text& initial,
-                          Where where) {
+                          FieldKind kind, Where where) {
   resolveForm(form, where);
   for (const Text* t : {&title, &prompt, &initial}) {
     if (!fitsPromptLimit(*t)) raise(error::kInvalidArgument, where);
   }
-  auto answer = runInputDialog(dialogOwner(), title, prompt, initial, inputMethod_,
-                               prompts_.hintFor(title, prompt, initial));
+  auto answer =
+      runInputDialog(dialogOwner(), title, prompt, initial, inputMethod_,
+                     QString::fromStdString(prompts_.hintFor(title, prompt, initial)), kind);
   prompts_.closed(title, prompt, initial, answer);
   return answer ? *answer : cancelMarker();
 }

@@ -11,10 +11,10 @@
 #include "linux/clipboard.h"
 #include "linux/input_method.h"
 #include "qt/color_chooser.h"
-#include "qt/prompt_again.h"
 #include "toolkit/control_references.h"
 #include "toolkit/event_queue.h"
 #include "toolkit/form_description.h"
+#include "toolkit/prompt_history.h"
 #include "toolkit/run_messages.h"
 #include "toolkit/toolkit.h"
 
@@ -62,7 +62,7 @@ class QtToolkit final : public Toolkit {
   int GetCheck(FormRef form, const Text& name, Where where = Where::current()) override;
   Text SelectedOption(FormRef form, const Text& name, Where where = Where::current()) override;
   Text InputText(FormRef form, const Text& title, const Text& prompt, const Text& initial,
-                 Where where = Where::current()) override;
+                 FieldKind kind = FieldKind::Text, Where where = Where::current()) override;
   int PickColor(FormRef form, std::uint32_t& colour, Where where = Where::current()) override;
   void SetImeMode(FormRef form, int mode, Where where = Where::current()) override;
   int ShowMessage(FormRef form, const Text& caption, const Text& message, int buttonsCode,

@@ -8,8 +8,8 @@
 
 namespace forms {
 
-void showHint(QWidget* field, QLabel* line, const QString& hint, bool refusedNow) {
-  line->setText(hint);
+void presentHint(QWidget* field, QLabel* line, const QString& hint, bool refusedNow) {
+  if (line->text() != hint) line->setText(hint);
   // Raises the description's change event itself.
   field->setAccessibleDescription(hint);
   if (refusedNow && !hint.isEmpty() && field->window()->isActiveWindow()) {

@@ -15,6 +15,6 @@ namespace forms {
 
 // `refusedNow`: this edit was refused (in part), so the hint is news even
 // when its text is the same as before.
-void showHint(QWidget* field, QLabel* line, const QString& hint, bool refusedNow);
+void presentHint(QWidget* field, QLabel* line, const QString& hint, bool refusedNow);
 
 }  // namespace forms

@@ -21,6 +21,7 @@
 #include <source_location>
 
 #include "text/text.h"
+#include "toolkit/prompt_rules.h"
 #include "toolkit/runtime_error.h"
 
 namespace forms {
@@ -84,9 +85,11 @@ class Toolkit {
   // the group of the named control, or the empty text.
   virtual Text SelectedOption(FormRef form, const Text& name, Where where = Where::current()) = 0;
 
-  // A modal one-line prompt; the field, or cancelMarker().
+  // A modal one-line prompt; the field, or cancelMarker(). The field takes
+  // what prompt_field.h lets in for `kind`: FieldKind::Address for an answer
+  // that goes into an attribute.
   virtual Text InputText(FormRef form, const Text& title, const Text& prompt, const Text& initial,
-                         Where where = Where::current()) = 0;
+                         FieldKind kind = FieldKind::Text, Where where = Where::current()) = 0;
   // The colour chooser: -1 with `colour` set (red in the low byte), or 0 with
   // `colour` unchanged.
   virtual int PickColor(FormRef form, std::uint32_t& colour, Where where = Where::current()) = 0;

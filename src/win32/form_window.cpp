@@ -8,6 +8,7 @@
 
 #include "win32/fonts.h"
 #include "win32/wide_text.h"
+#include "win32/window_placement.h"
 
 namespace forms::win32 {
 namespace {
@@ -245,8 +246,11 @@ void FormWindow::applyDpi(UINT dpi, const RECT* suggested) {
     SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, clientWidth + frame.cx,
                  clientHeight + frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   } else {
-    SetWindowPos(hwnd_, nullptr, w.x, w.y, clientWidth + frame.cx, clientHeight + frame.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // Where the description places it, kept within the monitor's work area.
+    const RECT kept = keptOnMonitor(
+        hwnd_, {w.x, w.y, w.x + clientWidth + frame.cx, w.y + clientHeight + frame.cy});
+    SetWindowPos(hwnd_, nullptr, kept.left, kept.top, kept.right - kept.left,
+                 kept.bottom - kept.top, SWP_NOZORDER | SWP_NOACTIVATE);
   }
   InvalidateRect(hwnd_, nullptr, TRUE);
 }

@@ -116,6 +116,7 @@ void Win32Toolkit::deliver(const PendingEvent& event) {
   const auto name = bindings_[event.control].procedureFor(event.kind, procedures_);
   if (!name) return;
   const Procedure& procedure = procedures_.find(*name)->second;
+  prompts_.forget();
   try {
     procedure(event.form);
   } catch (const RuntimeError& e) {
@@ -211,20 +212,23 @@ Text Win32Toolkit::SelectedOption(FormRef form, const Text& name, Where where) {
 }
 
 Text Win32Toolkit::InputText(FormRef form, const Text& title, const Text& prompt,
-                             const Text& initial, Where where) {
+                             const Text& initial, FieldKind kind, Where where) {
   resolveForm(form, where);
   for (const Text* t : {&title, &prompt, &initial}) {
     if (!fitsPromptLimit(*t)) raise(error::kInvalidArgument, where);
   }
   bool failed = false;
   auto answer = runInputDialog(dialogOwner(), shown(title, where), shown(prompt, where),
-                               shown(initial, where), imeMode_, failed);
+                               shown(initial, where), imeMode_, kind,
+                               prompts_.hintFor(title, prompt, initial), failed);
   if (failed) raise(error::kOperationFailed, where);
+  prompts_.closed(title, prompt, initial, answer);
   return answer ? *answer : cancelMarker();
 }
 
 int Win32Toolkit::PickColor(FormRef form, std::uint32_t& colour, Where where) {
   resolveForm(form, where);
+  prompts_.forget();
   const ColorChooser::Result result = colorChooser_.pick(dialogOwner());
   if (result.failed) raise(error::kOperationFailed, where);
   if (!result.colour) return 0;
@@ -241,6 +245,7 @@ void Win32Toolkit::SetImeMode(FormRef form, int mode, Where where) {
 int Win32Toolkit::ShowMessage(FormRef form, const Text& caption, const Text& message,
                               int buttonsCode, int iconCode, Where where) {
   resolveForm(form, where);
+  prompts_.forget();
   const int result = showMessage(dialogOwner(), shown(caption, where), shown(message, where),
                                  buttonsCode, iconCode);
   if (result == kBadMessageCode) raise(error::kInvalidArgument, where);

@@ -15,6 +15,7 @@
 #include "toolkit/control_references.h"
 #include "toolkit/event_queue.h"
 #include "toolkit/form_description.h"
+#include "toolkit/prompt_history.h"
 #include "toolkit/toolkit.h"
 #include "win32/color_chooser.h"
 
@@ -50,7 +51,7 @@ class Win32Toolkit final : public Toolkit {
   int GetCheck(FormRef form, const Text& name, Where where = Where::current()) override;
   Text SelectedOption(FormRef form, const Text& name, Where where = Where::current()) override;
   Text InputText(FormRef form, const Text& title, const Text& prompt, const Text& initial,
-                 Where where = Where::current()) override;
+                 FieldKind kind = FieldKind::Text, Where where = Where::current()) override;
   int PickColor(FormRef form, std::uint32_t& colour, Where where = Where::current()) override;
   void SetImeMode(FormRef form, int mode, Where where = Where::current()) override;
   int ShowMessage(FormRef form, const Text& caption, const Text& message, int buttonsCode,
@@ -85,6 +86,7 @@ class Win32Toolkit final : public Toolkit {
   int exitStatus_ = 0;
   int imeMode_ = 0;  // 0: as the system has it
   ColorChooser colorChooser_;
+  PromptHistory prompts_;
 };
 
 }  // namespace forms::win32

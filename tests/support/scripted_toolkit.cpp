@@ -310,8 +310,9 @@ Text ScriptedToolkit::SelectedOption(FormRef form, const Text& name, Where where
 }
 
 Text ScriptedToolkit::InputText(FormRef form, const Text& title, const Text& prompt,
-                                const Text& initial, Where where) {
-  record("InputText " + visible(title) + "|" + visible(prompt) + "|" + visible(initial),
+                                const Text& initial, FieldKind kind, Where where) {
+  record("InputText " + visible(title) + "|" + visible(prompt) + "|" + visible(initial) +
+             (kind == FieldKind::Address ? " (address)" : ""),
          "InputText", where);
   checkForm(form, where);
   if (title.size() > kPromptLimit || prompt.size() > kPromptLimit ||
@@ -324,6 +325,11 @@ Text ScriptedToolkit::InputText(FormRef form, const Text& title, const Text& pro
   }
   Text answer = std::move(inputs_.front());
   inputs_.pop_front();
+  // An answer the field of this kind would not have let in cannot be given.
+  if (answer != forms::cancelMarker() && !forms::fitsField(answer, kind)) {
+    throw std::invalid_argument("this prompt's field refuses the scripted answer " +
+                                visible(answer));
+  }
   return answer;
 }
 

@@ -20,6 +20,7 @@
 //     GetCheck CHECK1
 //     SelectedOption radio1               (the name as passed)
 //     InputText 変換前文字列入力|文字列を入力して下さい|
+//     InputText ショートカット先のＵＲＬ入力|…|http:// (address)
 //     PickColor
 //     SetImeMode 1
 //     ShowMessage タグ作成完了！|クリッブボードにコーピーされました|0|3
@@ -83,6 +84,7 @@
 namespace support {
 
 using forms::ControlRef;
+using forms::FieldKind;
 using forms::FormRef;
 using forms::Where;
 using text::Text;
@@ -196,7 +198,7 @@ class ScriptedToolkit : public forms::Toolkit {
   int GetCheck(FormRef form, const Text& name, Where where = Where::current()) override;
   Text SelectedOption(FormRef form, const Text& name, Where where = Where::current()) override;
   Text InputText(FormRef form, const Text& title, const Text& prompt, const Text& initial,
-                 Where where = Where::current()) override;
+                 FieldKind kind = FieldKind::Text, Where where = Where::current()) override;
   int PickColor(FormRef form, std::uint32_t& colour, Where where = Where::current()) override;
   void SetImeMode(FormRef form, int mode, Where where = Where::current()) override;
   int ShowMessage(FormRef form, const Text& caption, const Text& message, int buttonsCode,

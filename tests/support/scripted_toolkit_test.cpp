@@ -108,6 +108,22 @@ TEST(ScriptedToolkit, InputTextAnswersFromItsQueueAndChecksLengths) {
 #endif
 }
 
+TEST(ScriptedToolkit, AnAddressFieldTakesOnlyWhatItsFieldLetsIn) {
+  ScriptedToolkit ui;
+  ui.queueInput(std::string_view("http://a.jp/?q=1&r=2"));
+  ui.queueInput(std::string_view("http://a.jp/a b"));
+  ui.queueInputCancel();
+  EXPECT_EQ(ScriptedToolkit::visible(ui.InputText(kForm, Text("t"), Text("p"), Text("http://"),
+                                                  forms::FieldKind::Address)),
+            "http://a.jp/?q=1&r=2");
+  EXPECT_EQ(ui.calls().back(), "InputText t|p|http:// (address)");
+  EXPECT_THROW(
+      ui.InputText(kForm, Text("t"), Text("p"), Text("http://"), forms::FieldKind::Address),
+      std::invalid_argument);
+  EXPECT_EQ(ui.InputText(kForm, Text("t"), Text("p"), Text("http://"), forms::FieldKind::Address),
+            forms::cancelMarker());
+}
+
 TEST(ScriptedToolkit, ColourAnswersAcceptOrCancel) {
   ScriptedToolkit ui;
   ui.queueColour(0x0080FF);

@@ -81,15 +81,16 @@ TEST_P(WindowDescriptionTest, FollowsTheWork) {
   EXPECT_EQ(windowDescription(kForm, form), GetParam().said);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Spoken, WindowDescriptionTest,
-    testing::Values(
-        DescriptionCase{"no_work_yet", false, "題名", "作業を選んで下さい。確認してＯＫ。"},
-        // OK made usable before the procedure has named the work.
-        DescriptionCase{"work_not_named_yet", true, "題名", "確認してＯＫ。ＯＫで作ります。"},
-        DescriptionCase{"work_under_way", true, "文書作成作業",
-                        "文書作成作業。確認してＯＫ。ＯＫで作ります。"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Spoken, WindowDescriptionTest,
+                         testing::Values(DescriptionCase{"no_work_yet", false, "題名",
+                                                         "作業を選んで下さい。確認してＯＫ。"},
+                                         // OK made usable before the procedure has named the work.
+                                         DescriptionCase{"work_not_named_yet", true, "題名",
+                                                         "確認してＯＫ。ＯＫで作ります。"},
+                                         DescriptionCase{
+                                             "work_under_way", true, "文書作成作業",
+                                             "文書作成作業。確認してＯＫ。ＯＫで作ります。"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnavailableNote, OwnOrTheFramesWhileGreyedOut) {
   FakeForm form;
