@@ -20,6 +20,9 @@ Groups:
   Image  the warning box, the address prompt, the window with the work
          under way and the groups that image mode makes unavailable; a
          scrolling choice and back; the completion box.
+  Link   both prompts, a look-alike refused in the caption with the
+         character to use instead, the window with the work under way and
+         what became unavailable, ＯＫ reached backwards from the window.
 
 Every wait is bounded and ends as soon as the words are there. Needs Debian's
 python3, orca and speech-dispatcher (exit status 77 when missing: skipped).
@@ -37,8 +40,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from desktop import (WINDOW_TIMEOUT, Desktop, program_and_groups, run_groups,  # noqa: E402
                      wait_until)
 from screen_reader import ScreenReader, missing_screen_reader  # noqa: E402
-from workflow_test import (COLOUR_DIALOG, DONE_BOX, IMAGE_PROMPT, IMAGE_WARNING,  # noqa: E402
-                           TEXT_PROMPT, TITLE)
+from workflow_test import (CAPTION_PROMPT, COLOUR_DIALOG, DONE_BOX, IMAGE_PROMPT,  # noqa: E402
+                           IMAGE_WARNING, LINK_PROMPT, TEXT_PROMPT, TITLE)
 
 PROGRAM: Path
 
@@ -226,7 +229,26 @@ class ImageTest(ScreenReaderCase):
         run.finish()
 
 
-GROUPS = {"Text": TextTest, "Image": ImageTest}
+class LinkTest(ScreenReaderCase):
+    def test_link_mode_by_keyboard(self):
+        run = self.run_program()
+        self.tab(run, TITLE, 3, "ショートカット挿入")
+        run.keys(TITLE, "space", then=(LINK_PROMPT,))
+        run.keys(LINK_PROMPT, "End", "a", "period", "j", "p", "Return",
+                 then=(CAPTION_PROMPT, "リンク文字 を 入力して下さい"))
+        # A look-alike refused, with the character to use instead.
+        run.paste(CAPTION_PROMPT, "波～", "「～」は使えません（「〜」を使ってください）")
+        run.keys(CAPTION_PROMPT, "Return", then=(COLOUR_DIALOG[0],))
+        mark = self.reader.mark()
+        run.keys(COLOUR_DIALOG[0], "Escape")
+        run.heard_from(mark, TITLE, "リンク作成作業", INSTRUCTION, FINISH)
+        run.heard_from(mark, UNAVAILABLE + "スクロールの速度、画像縮小")
+        # ＯＫ is the last tab stop: from the window, Shift+Tab reaches it.
+        run.keys(TITLE, "shift+Tab", then=("ＯＫ", "push button"))
+        run.finish()
+
+
+GROUPS = {"Text": TextTest, "Image": ImageTest, "Link": LinkTest}
 
 
 def main() -> int:

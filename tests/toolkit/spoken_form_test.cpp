@@ -44,6 +44,15 @@ constexpr std::array<ControlDescription, kCount> kControls = {{
 
 constexpr FormDescription kForm = {
     .window = {.name = "FORM",
+               .caption = "フォーム",
+               .x = 0,
+               .y = 0,
+               .width = 300,
+               .height = 200,
+               .background = colors::kCyan,
+               .fontFace = "FixedSys",
+               .fontPixelHeight = 18,
+               .events = {},
                .spoken = {.beforeFinish = "作業を選んで下さい",
                           .finish = "ＯＫで作ります",
                           .becameUnavailable = "使えなくなりました：",
