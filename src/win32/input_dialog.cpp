@@ -12,6 +12,7 @@
 #include "toolkit/refusal_hint.h"
 #include "toolkit/toolkit.h"
 #include "win32/fonts.h"
+#include "win32/spoken_hint.h"
 #include "win32/wide_text.h"
 
 namespace forms::win32 {
@@ -97,12 +98,13 @@ std::string forDebugger(const std::wstring& w) {
   return out;
 }
 
-// The one place where the prompt's hint line changes.
-void showHint(HWND dialog, Prompt& p) {
+// The one place where the prompt's hint line changes; a refusal made now is
+// news even when the line says the same as before.
+void showHint(HWND dialog, Prompt& p, bool refusedNow) {
   std::wstring hint = wideOfUtf8(p.hint.text());
-  if (hint == p.shownHint) return;
-  SetDlgItemTextW(dialog, kHintId, hint.c_str());
-  OutputDebugStringA(("prompt hint: " + forDebugger(hint) + "\n").c_str());
+  if (hint == p.shownHint && !refusedNow) return;
+  presentHint(GetDlgItem(dialog, kFieldId), GetDlgItem(dialog, kHintId), hint, refusedNow);
+  if (hint != p.shownHint) OutputDebugStringA(("prompt hint: " + forDebugger(hint) + "\n").c_str());
   p.shownHint = std::move(hint);
 }
 
@@ -140,12 +142,13 @@ void fitFieldOf(HWND dialog, Prompt& p) {
   }
   p.accepted = std::move(kept);
   const auto now = RefusalHint::Clock::now();
-  if (fit.hint.empty()) {
-    p.hint.accepted(now);
-  } else {
+  const bool refused = !fit.hint.empty();
+  if (refused) {
     p.hint.refused(std::move(fit.hint), now);
+  } else {
+    p.hint.accepted(now);
   }
-  showHint(dialog, p);
+  showHint(dialog, p, refused);
 }
 
 // The edit control's own procedure, kept while the field's is in front.
@@ -189,7 +192,7 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       // Why the prompt opened again, until it has been read.
       if (!p->openingHint.empty()) {
         p->hint.refused(p->openingHint, RefusalHint::Clock::now());
-        showHint(dialog, *p);
+        showHint(dialog, *p, false);
       }
       if (p->imeMode != 0) {
         if (HIMC context = ImmGetContext(field)) {
@@ -206,6 +209,9 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       SendMessageW(field, EM_SETSEL, 0, -1);
       return FALSE;  // the focus is set
     }
+    case WM_DESTROY:
+      forgetHint(GetDlgItem(dialog, kFieldId), GetDlgItem(dialog, kHintId));
+      return FALSE;
     case WM_CTLCOLORSTATIC:
       if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, kHintId)) {
         HDC dc = reinterpret_cast<HDC>(wParam);
