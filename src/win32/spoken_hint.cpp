@@ -3,7 +3,6 @@
 
 // The GUIDs of oleacc.h and the one below are defined in this file.
 #include <initguid.h>
-
 #include <oleacc.h>
 
 namespace forms::win32 {
