@@ -79,6 +79,9 @@ class FormWindow {
   void fitFont(std::size_t index, const std::wstring& caption);
   SIZE frameSize(UINT dpi) const;
   int scaled(int pixels) const;
+  // What screen readers are told of the window and its greyed controls
+  // (toolkit/spoken_form.h), set again after every change.
+  void describe();
 
   FormDescription description_;
   RaiseEvent raise_;
@@ -89,6 +92,8 @@ class FormWindow {
   HBRUSH background_ = nullptr;
   HICON bigIcon_ = nullptr, smallIcon_ = nullptr;
   OptionRuns runs_;
+  std::vector<std::optional<std::size_t>> frames_;  // the frame each control lies in
+  std::vector<std::wstring> described_;             // the window's, then each control's
   SIZE largestClient_{};
   UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
   bool movingFocus_ = false;

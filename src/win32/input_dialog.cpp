@@ -11,8 +11,8 @@
 #include "toolkit/prompt_field.h"
 #include "toolkit/refusal_hint.h"
 #include "toolkit/toolkit.h"
+#include "win32/annotations.h"
 #include "win32/fonts.h"
-#include "win32/spoken_hint.h"
 #include "win32/wide_text.h"
 
 namespace forms::win32 {
@@ -210,7 +210,8 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       return FALSE;  // the focus is set
     }
     case WM_DESTROY:
-      forgetHint(GetDlgItem(dialog, kFieldId), GetDlgItem(dialog, kHintId));
+      forgetAnnotations(GetDlgItem(dialog, kFieldId));
+      forgetAnnotations(GetDlgItem(dialog, kHintId));
       return FALSE;
     case WM_CTLCOLORSTATIC:
       if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, kHintId)) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "win32/spoken_hint.h"
+#include "win32/annotations.h"
 
 // The GUIDs of oleacc.h and the one below are defined in this file.
 #include <initguid.h>
@@ -35,35 +35,40 @@ IAccPropServices* services() {
 
 }  // namespace
 
+void describe(HWND window, const std::wstring& description) {
+  IAccPropServices* s = services();
+  if (!s) return;
+  MSAAPROPID property = PROPID_ACC_DESCRIPTION;
+  if (description.empty()) {
+    s->ClearHwndProps(window, OBJID_CLIENT, CHILDID_SELF, &property, 1);
+  } else {
+    s->SetHwndPropStr(window, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_DESCRIPTION,
+                      description.c_str());
+  }
+  NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, window, OBJID_CLIENT, CHILDID_SELF);
+}
+
 void presentHint(HWND field, HWND line, const std::wstring& hint, bool refusedNow) {
   SetWindowTextW(line, hint.c_str());
+  describe(field, hint);
   if (IAccPropServices* s = services()) {
-    if (hint.empty()) {
-      MSAAPROPID description = PROPID_ACC_DESCRIPTION;
-      s->ClearHwndProps(field, OBJID_CLIENT, CHILDID_SELF, &description, 1);
-    } else {
-      s->SetHwndPropStr(field, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_DESCRIPTION, hint.c_str());
-    }
     VARIANT live;
     VariantInit(&live);
     live.vt = VT_I4;
     live.lVal = kAssertive;
     s->SetHwndProp(line, OBJID_CLIENT, CHILDID_SELF, kLiveSettingProperty, live);
   }
-  NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, field, OBJID_CLIENT, CHILDID_SELF);
   if (refusedNow && !hint.empty()) {
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, line, OBJID_CLIENT, CHILDID_SELF);
     NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, line, OBJID_CLIENT, CHILDID_SELF);
   }
 }
 
-void forgetHint(HWND field, HWND line) {
+void forgetAnnotations(HWND window) {
   IAccPropServices* s = services();
   if (!s) return;
-  MSAAPROPID description = PROPID_ACC_DESCRIPTION;
-  s->ClearHwndProps(field, OBJID_CLIENT, CHILDID_SELF, &description, 1);
-  MSAAPROPID liveSetting = kLiveSettingProperty;
-  s->ClearHwndProps(line, OBJID_CLIENT, CHILDID_SELF, &liveSetting, 1);
+  MSAAPROPID properties[] = {PROPID_ACC_DESCRIPTION, kLiveSettingProperty};
+  s->ClearHwndProps(window, OBJID_CLIENT, CHILDID_SELF, properties, 2);
 }
 
 }  // namespace forms::win32
