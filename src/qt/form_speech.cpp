@@ -30,20 +30,29 @@ bool FormSpeech::isEnabled(std::size_t control) const {
 }
 
 QString FormSpeech::windowDescription() const {
-  return QString::fromStdString(forms::windowDescription(form_->description(), *this));
+  return QString::fromStdString(forms::windowDescription(form_->description(), *this, news_));
 }
 
 QString FormSpeech::unavailableNote(std::size_t control) const {
-  const std::string_view note =
-      forms::unavailableNote(form_->description(), *this, control, form_->enclosingFrame(control));
+  const std::string_view note = forms::unavailableNote(form_->description(), *this, control);
   return QString::fromUtf8(note.data(), static_cast<qsizetype>(note.size()));
 }
 
 bool FormSpeech::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::EnabledChange) changed();
-  // The window takes the focus as it becomes active; what waited is told
-  // after that.
-  if (watched == form_ && event->type() == QEvent::WindowActivate) changed();
+  const QEvent::Type type = event->type();
+  if (type == QEvent::EnabledChange) changed();
+  if (watched != form_) return false;
+  if (type == QEvent::WindowActivate) {
+    // What changed while a dialog was open becomes part of what the window
+    // says as it takes the focus (which comes next): words of the focus
+    // itself, which a screen reader keeps when it drops a flood of other
+    // events, as the many changes of a mode bring.
+    news_ = watch_.changes();
+    changed();
+  } else if ((type == QEvent::FocusOut || type == QEvent::WindowDeactivate) && !news_.empty()) {
+    news_.clear();
+    changed();
+  }
   return false;
 }
 
@@ -56,10 +65,12 @@ void FormSpeech::changed() {
 
 void FormSpeech::tell() {
   queued_ = false;
+  // Only the controls that say why they are greyed out change their words.
   for (std::size_t i = 0; i < enabled_.size(); ++i) {
     const bool now = isEnabled(i);
     if (now == enabled_[i]) continue;
     enabled_[i] = now;
+    if (form_->descriptionOf(i).unavailableNote.empty()) continue;
     QAccessibleEvent event(form_->control(i), QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
   }

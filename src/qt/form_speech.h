@@ -6,13 +6,15 @@
 //       description events for the window and the controls whose reason to
 //       be greyed out came or went, then, while the window is the active
 //       one, the announcement of the frames that became unavailable or
-//       available again; while a dialog is open it waits for the window to
-//       become active again, so that it comes after the window's own words.
+//       available again
+//   window becomes active again (after a dialog) --> what changed meanwhile
+//       is part of the window's description until the focus leaves it
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "toolkit/spoken_form.h"
@@ -45,6 +47,7 @@ class FormSpeech final : public QObject, public FormView {
   FormWindow* form_;
   AvailabilityWatch watch_;
   std::vector<bool> enabled_;
+  std::string news_;  // what changed while the window was not active
   QString toldDescription_;
   bool queued_ = false;
 };

@@ -30,7 +30,8 @@ std::string list(const std::string& lead, const std::vector<std::string>& names,
 
 }  // namespace
 
-std::string windowDescription(const FormDescription& form, const FormView& view) {
+std::string windowDescription(const FormDescription& form, const FormView& view,
+                              std::string_view news) {
   const SpokenTexts& texts = form.window.spoken;
   const std::optional<std::size_t> finish = noted(form, WindowNote::Finish);
   const bool ready = finish && view.isEnabled(*finish);
@@ -42,6 +43,7 @@ std::string windowDescription(const FormDescription& form, const FormView& view)
     const std::string caption = view.captionOf(*status);
     if (caption != form.controls[*status].caption) addSentence(out, caption, texts);
   }
+  out += news;
   if (const auto instruction = noted(form, WindowNote::Instruction)) {
     addSentence(out, view.captionOf(*instruction), texts);
   }
@@ -50,11 +52,8 @@ std::string windowDescription(const FormDescription& form, const FormView& view)
 }
 
 std::string_view unavailableNote(const FormDescription& form, const FormView& view,
-                                 std::size_t control, std::optional<std::size_t> frame) {
-  if (view.isEnabled(control)) return {};
-  const std::string_view own = form.controls[control].unavailableNote;
-  if (!own.empty() || !frame || view.isEnabled(*frame)) return own;
-  return form.controls[*frame].unavailableNote;
+                                 std::size_t control) {
+  return view.isEnabled(control) ? std::string_view() : form.controls[control].unavailableNote;
 }
 
 AvailabilityWatch::AvailabilityWatch(const FormDescription& form, const FormView& view)

@@ -10,7 +10,7 @@
 //                             work under way (the status line, once changed);
 //                             the instruction line; what the finishing button
 //                             does once it is usable
-//   control greyed out    --> unavailableNote: why (its own or its frame's)
+//   control greyed out    --> unavailableNote: why (a frame, a button)
 //   procedure changed the --> AvailabilityWatch::changes: one sentence naming
 //   frames' enabled state     the frames greyed out and those usable again
 //
@@ -35,12 +35,15 @@ class FormView {
   virtual bool isEnabled(std::size_t control) const = 0;
 };
 
-std::string windowDescription(const FormDescription& form, const FormView& view);
+// `news`: what changed while the window was not the active one (a sentence
+// of AvailabilityWatch), said with the work under way.
+std::string windowDescription(const FormDescription& form, const FormView& view,
+                              std::string_view news = {});
 
-// Why the control is greyed out: its own note, else that of the frame it lies
-// in (`frame`) while that frame is greyed out too. Empty while it is usable.
+// Why the control is greyed out; empty while it is usable. A frame's reason
+// stands for the buttons inside it, which it labels.
 std::string_view unavailableNote(const FormDescription& form, const FormView& view,
-                                 std::size_t control, std::optional<std::size_t> frame);
+                                 std::size_t control);
 
 // Follows the enabled state of the frames that say why they are greyed out.
 class AvailabilityWatch {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "toolkit/enclosing_frames.h"
 #include "toolkit/spoken_form.h"
 #include "win32/annotations.h"
 #include "win32/fonts.h"
@@ -181,7 +180,6 @@ bool FormWindow::create() {
   }
 
   runs_ = OptionRuns(description_.controls);
-  frames_ = enclosingFrames(description_.controls);
 
   applyDpi(dpiOf(hwnd_), nullptr);
   describe();
@@ -213,7 +211,7 @@ void FormWindow::describe() {
   };
   set(0, hwnd_, wideOfUtf8(windowDescription(description_, view)));
   for (std::size_t i = 0; i < controls_.size(); ++i) {
-    set(i + 1, controls_[i], wideOfUtf8(unavailableNote(description_, view, i, frames_[i])));
+    set(i + 1, controls_[i], wideOfUtf8(unavailableNote(description_, view, i)));
   }
 }
 

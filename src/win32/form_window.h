@@ -92,8 +92,7 @@ class FormWindow {
   HBRUSH background_ = nullptr;
   HICON bigIcon_ = nullptr, smallIcon_ = nullptr;
   OptionRuns runs_;
-  std::vector<std::optional<std::size_t>> frames_;  // the frame each control lies in
-  std::vector<std::wstring> described_;             // the window's, then each control's
+  std::vector<std::wstring> described_;  // the window's, then each control's
   SIZE largestClient_{};
   UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
   bool movingFocus_ = false;

@@ -387,15 +387,17 @@ class ImageTest(AccessibilityCase):
         self.assertEqual(field.description, "「img.example/cat.png」は受け付けられませんでした")
         run.answer(IMAGE_PROMPT, self.ADDRESS)
         # What the mode greyed out says why; the window names the work.
+        # (With what the mode made unavailable between the two while the
+        # focus is on the window after the prompt.)
         wait_until(lambda: "画像挿入作業" in run.window.description, WAIT, "the work named")
-        self.assertEqual(run.window.description, "画像挿入作業。チェック項目を確認後ＯＫボタンを押して"
-                         "下さい。ＯＫボタンでタグを作り、クリップボードにコピーします。")
+        said = run.window.description
+        self.assertTrue(said.startswith("画像挿入作業。"), said)
+        self.assertTrue(said.endswith("チェック項目を確認後ＯＫボタンを押して下さい。"
+                                      "ＯＫボタンでタグを作り、クリップボードにコピーします。"), said)
         for frame, why in (("文字サイズ", "画像挿入作業では使えません"),
-                           ("スクロールの速度", "スクロールしない時は使えません")):
+                           ("スクロールの速度", "スクロールしない時は使えません"),
+                           ("画像縮小", "")):
             self.assertEqual(run.one(run.window, "panel", frame).description, why)
-        self.assertEqual(run.control("太字", "フォントスタイル").description,
-                         "画像挿入作業では使えません")
-        self.assertEqual(run.control("する", "画像縮小").description, "")
         run.toggle("しない", "画像縮小")
         run.toggle("中央寄せ", "配置位置")
         run.toggle("する", "改行")

@@ -176,7 +176,8 @@ class TextTest(ScreenReaderCase):
         run.keys(TEXT_PROMPT, "Return", then=(COLOUR_DIALOG[0],))
 
         # Back on the form: the work under way, what to do, and what the
-        # mode made unavailable.
+        # mode made unavailable (with the window's words when it changed
+        # before the form was active again, else announced right after).
         mark = self.reader.mark()
         run.keys(COLOUR_DIALOG[0], "Escape")
         run.heard_from(mark, TITLE, "文書作成作業", INSTRUCTION, FINISH)
@@ -224,8 +225,14 @@ class ImageTest(ScreenReaderCase):
         run.keys(TITLE, "shift+Tab", then=("しない",))
         run.keys(TITLE, "space",
                  then=(UNAVAILABLE + "スクロールの速度。" + AVAILABLE + "配置位置",))
-        # The rest of the scrolling group, placement, shrinking, break, ＯＫ.
-        self.tab(run, TITLE, 13, "ＯＫ", "push button")
+        # The rest of the scrolling group, then placement, shrinking, the
+        # break and ＯＫ, each group by name.
+        self.tab(run, TITLE, 7, "配置位置", "左寄せ")
+        lines = self.tab(run, TITLE, 2, "画像縮小", "する", "radio button")
+        self.assertState(lines, "する", "selected")
+        lines = self.tab(run, TITLE, 2, "改行", "する", "radio button")
+        self.assertState(lines, "する", "not selected")
+        self.tab(run, TITLE, 2, "ＯＫ", "push button")
         run.finish()
 
 

@@ -225,9 +225,8 @@ TEST_F(FormSpeechTest, WindowSaysWhatToDoAndGreyedControlsWhy) {
             QStringLiteral("確認して押して下さい。押すと終わります。"));
   EXPECT_EQ(iface(form.control(GROUP1))->text(QAccessible::Description),
             QStringLiteral("今は使えません"));
-  EXPECT_EQ(iface(form.control(RADIO2))->text(QAccessible::Description),
-            QStringLiteral("今は使えません"))
-      << "a greyed button says its frame's reason";
+  EXPECT_EQ(iface(form.control(RADIO2))->text(QAccessible::Description), QString())
+      << "its frame, which labels it, says why";
   EXPECT_EQ(iface(form.control(RADIO1))->text(QAccessible::Description), QString())
       << "still usable";
 
@@ -238,7 +237,9 @@ TEST_F(FormSpeechTest, WindowSaysWhatToDoAndGreyedControlsWhy) {
   EXPECT_EQ(announced(), QStringLiteral("使えるようになりました：枠。"));
 }
 
-TEST_F(FormSpeechTest, WhatChangesUnderADialogIsToldWhenTheFormIsActiveAgain) {
+// Changes made while a dialog is open are said with the window as it takes
+// the focus again, until the focus leaves it.
+TEST_F(FormSpeechTest, WhatChangesUnderADialogIsSaidWithTheWindow) {
   QDialog dialog(&form);
   dialog.setModal(true);
   QString meanwhile = QStringLiteral("not looked at");
@@ -250,9 +251,15 @@ TEST_F(FormSpeechTest, WhatChangesUnderADialogIsToldWhenTheFormIsActiveAgain) {
   });
   dialog.exec();
   EXPECT_EQ(meanwhile, QString()) << "nothing while the form is not the active window";
+  form.control(BUTTON6)->setEnabled(true);
   QApplication::setActiveWindow(&form);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  EXPECT_EQ(announced(), QStringLiteral("使えなくなりました：枠。"));
+  EXPECT_EQ(iface(&form)->text(QAccessible::Description),
+            QStringLiteral("使えなくなりました：枠。状態。押すと終わります。"));
+  EXPECT_EQ(announced(), QString()) << "said once, with the window";
+  QTest::keyClick(&form, Qt::Key_Tab);
+  EXPECT_EQ(iface(&form)->text(QAccessible::Description),
+            QStringLiteral("状態。押すと終わります。"));
 }
 
 }  // namespace

@@ -90,6 +90,13 @@ TEST_P(WindowDescriptionTest, FollowsTheWork) {
   EXPECT_EQ(windowDescription(kForm, form), GetParam().said);
 }
 
+TEST(WindowDescription, SaysWhatChangedMeanwhileWithTheWork) {
+  FakeForm form;
+  form.captions[kStatus] = "画像挿入作業";
+  EXPECT_EQ(windowDescription(kForm, form, "使えなくなりました：大きさ。"),
+            "画像挿入作業。使えなくなりました：大きさ。確認してＯＫ。ＯＫで作ります。");
+}
+
 INSTANTIATE_TEST_SUITE_P(Spoken, WindowDescriptionTest,
                          testing::Values(DescriptionCase{"no_work_yet", false, "題名",
                                                          "作業を選んで下さい。確認してＯＫ。"},
@@ -101,20 +108,18 @@ INSTANTIATE_TEST_SUITE_P(Spoken, WindowDescriptionTest,
                                              "文書作成作業。確認してＯＫ。ＯＫで作ります。"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(UnavailableNote, OwnOrTheFramesWhileGreyedOut) {
+TEST(UnavailableNote, SaidWhileGreyedOut) {
   FakeForm form;
-  EXPECT_EQ(unavailableNote(kForm, form, kOk, std::nullopt), "");
+  EXPECT_EQ(unavailableNote(kForm, form, kOk), "");
   form.enabled[kOk] = false;
-  EXPECT_EQ(unavailableNote(kForm, form, kOk, std::nullopt), "作業を選ぶと使えます");
-
-  // A button says its frame's reason while both are greyed out.
-  form.enabled[kSizeButton] = false;
-  EXPECT_EQ(unavailableNote(kForm, form, kSizeButton, kSize), "");
+  EXPECT_EQ(unavailableNote(kForm, form, kOk), "作業を選ぶと使えます");
   form.enabled[kSize] = false;
-  EXPECT_EQ(unavailableNote(kForm, form, kSizeButton, kSize), "この作業では使えません");
-  EXPECT_EQ(unavailableNote(kForm, form, kSize, std::nullopt), "この作業では使えません");
+  EXPECT_EQ(unavailableNote(kForm, form, kSize), "この作業では使えません");
+  // The frame says it for its buttons, which it labels.
+  form.enabled[kSizeButton] = false;
+  EXPECT_EQ(unavailableNote(kForm, form, kSizeButton), "");
   form.enabled[kPlain] = false;
-  EXPECT_EQ(unavailableNote(kForm, form, kPlain, std::nullopt), "");
+  EXPECT_EQ(unavailableNote(kForm, form, kPlain), "");
 }
 
 TEST(AvailabilityWatch, NamesWhatChangedSinceItLastLooked) {
