@@ -53,10 +53,6 @@ class FormWindow : public QWidget {
   // The control of that name, letter case ignored.
   std::optional<std::size_t> find(std::string_view name) const;
 
-  // The selected option button in the group of the control at `index`:
-  // that control first, then those after it, then those before it. Empty
-  // when the group has none selected; `hasOptions` tells whether it has any.
-  std::optional<std::size_t> selectedOptionInGroupOf(std::size_t index, bool& hasOptions) const;
   // 1 for a ticked check box or selected option button, else 0.
   int checkState(std::size_t index) const;
   void setCaption(std::size_t index, const QString& caption);
@@ -82,7 +78,6 @@ class FormWindow : public QWidget {
   // Puts the window at its described place, kept within the screen, for a
   // frame of these margins round the client area.
   void placeOnScreen(const QMargins& frame);
-  bool isTabStop(std::size_t index) const;
 
   FormDescription description_;
   std::vector<std::optional<std::size_t>> frames_;

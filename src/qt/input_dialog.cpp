@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QValidator>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -53,17 +54,13 @@ class FieldValidator final : public QValidator {
 
   State validate(QString& input, int& pos) const override {
     if (input != accepted_) {
-      FieldFit fit = fitField(units(accepted_), units(input), static_cast<std::size_t>(pos), kind_);
+      FieldFit fit = fitField(units(accepted_), units(input),
+                              static_cast<std::size_t>(std::max(pos, 0)), kind_);
       input = fromUnits(fit.text);
       pos = static_cast<int>(fit.cursor);
       accepted_ = input;
-      const auto now = RefusalHint::Clock::now();
       const bool refused = !fit.hint.empty();
-      if (refused) {
-        hint_.refused(std::move(fit.hint), now);
-      } else {
-        hint_.accepted(now);
-      }
+      hint_.edited(std::move(fit.hint), RefusalHint::Clock::now());
       showHint(refused);
     }
     return Acceptable;

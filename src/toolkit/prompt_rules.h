@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The prompt's limits, shared by every toolkit and the tests' scripted one:
 // its field, title, prompt and default each hold at most 64 bytes of text in
-// the Japanese code page, and its field takes no control character.
+// the Japanese code page, and its field takes no control character (an
+// address field nothing that would end its attribute either). What the field
+// does with each change is prompt_field.h.
 #pragma once
 
 #include <cstddef>

@@ -14,4 +14,12 @@ void RefusalHint::accepted(Clock::time_point now) {
   if (!text_.empty() && now - since_ >= kShownAtLeast) text_.clear();
 }
 
+void RefusalHint::edited(std::string hint, Clock::time_point now) {
+  if (hint.empty()) {
+    accepted(now);
+  } else {
+    refused(std::move(hint), now);
+  }
+}
+
 }  // namespace forms

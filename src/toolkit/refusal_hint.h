@@ -24,6 +24,9 @@ class RefusalHint {
 
   void refused(std::string text, Clock::time_point now);
   void accepted(Clock::time_point now);
+  // After an edit of the field: refused with the hint fitField gave, or
+  // accepted when it gave none.
+  void edited(std::string hint, Clock::time_point now);
   // UTF-8; empty when the line says nothing.
   const std::string& text() const { return text_; }
 

@@ -6,9 +6,11 @@
 //   user action --raise--> pending queue --WaitEvents--> event procedure
 //   event procedure --operations below--> window, dialogs, clipboard, browser
 //
-// `Toolkit` is the interface; QtToolkit (qt_toolkit.h) is the real one on Qt 6
-// and the tests have a scripted one. This header includes no widget header,
-// so the tag builder links nothing of Qt.
+// `Toolkit` is the interface. FormRuntime (form_runtime.h) implements it once
+// for every toolkit; QtToolkit (src/qt) and Win32Toolkit (src/win32) add the
+// window system, the tests' ScriptedToolkit (tests/support) scripted answers.
+// This header includes no widget header, so the tag builder links nothing of
+// a toolkit.
 //
 // Conventions: truth values are -1 (true) and 0 (false); every failure of an
 // operation is a run-time error, thrown as forms::RuntimeError with the number

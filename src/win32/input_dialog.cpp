@@ -14,6 +14,7 @@
 #include "win32/annotations.h"
 #include "win32/fonts.h"
 #include "win32/wide_text.h"
+#include "win32/window_procedure.h"
 
 namespace forms::win32 {
 namespace {
@@ -77,6 +78,9 @@ struct Prompt {
   RefusalHint hint;
   std::wstring shownHint;
   std::optional<text::Text> answer;
+
+  // The dialog's messages (window_procedure.h).
+  INT_PTR handleMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
 // The hint for a debugger (and the tests), in ASCII: the UTF-16 units
@@ -141,13 +145,8 @@ void fitFieldOf(HWND dialog, Prompt& p) {
     p.fitting = false;
   }
   p.accepted = std::move(kept);
-  const auto now = RefusalHint::Clock::now();
   const bool refused = !fit.hint.empty();
-  if (refused) {
-    p.hint.refused(std::move(fit.hint), now);
-  } else {
-    p.hint.accepted(now);
-  }
+  p.hint.edited(std::move(fit.hint), RefusalHint::Clock::now());
   showHint(dialog, p, refused);
 }
 
@@ -175,12 +174,10 @@ LRESULT CALLBACK fieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lPara
   return CallWindowProcW(editProc, field, message, wParam, lParam);
 }
 
-INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* p = reinterpret_cast<Prompt*>(GetWindowLongPtrW(dialog, DWLP_USER));
+INT_PTR Prompt::handleMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  Prompt* p = this;
   switch (message) {
     case WM_INITDIALOG: {
-      p = reinterpret_cast<Prompt*>(lParam);
-      SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(p));
       HWND field = GetDlgItem(dialog, kFieldId);
       SetPropW(field, kEditProcProperty,
                reinterpret_cast<HANDLE>(
@@ -222,7 +219,6 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       }
       return FALSE;
     case WM_COMMAND:
-      if (!p) return FALSE;
       if (LOWORD(wParam) == kFieldId && HIWORD(wParam) == EN_CHANGE) {
         fitFieldOf(dialog, *p);
         return TRUE;
@@ -252,21 +248,23 @@ std::optional<text::Text> runInputDialog(HWND owner, const std::wstring& title,
                                          const std::string& openingHint, bool& failed) {
   std::wstring face = faceFor("ＭＳ Ｐゴシック");
   if (face.empty()) face = L"MS Shell Dlg";
-  Template t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER, 260, 78,
+  Template t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER, 260, 86,
              title, face, 5);
   t.item(kPromptId, kStaticClass, SS_LEFT | SS_NOPREFIX, 7, 7, 246, 10, prompt);
   t.item(kFieldId, kEditClass, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, 20, 246, 13, L"");
-  t.item(kHintId, kStaticClass, SS_LEFT | SS_NOPREFIX, 7, 37, 246, 10, L"");
-  t.item(IDOK, kButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, 145, 56, 52, 15, L"OK");
-  t.item(IDCANCEL, kButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 201, 56, 52, 15, L"ｷｬﾝｾﾙ");
+  // Two lines: a refusal and a full field may be named at once.
+  t.item(kHintId, kStaticClass, SS_LEFT | SS_NOPREFIX, 7, 37, 246, 20, L"");
+  t.item(IDOK, kButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, 145, 64, 52, 15, L"OK");
+  t.item(IDCANCEL, kButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 201, 64, 52, 15, L"ｷｬﾝｾﾙ");
 
   Prompt p;
   p.initial = initial;
   p.imeMode = imeMode;
   p.kind = kind;
   p.openingHint = openingHint;
-  const INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.get(), owner,
-                                                 dialogProc, reinterpret_cast<LPARAM>(&p));
+  const INT_PTR result =
+      DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.get(), owner, dialogProcedure<Prompt>,
+                              reinterpret_cast<LPARAM>(&p));
   failed = result == -1 || result == 0;
   if (result != IDOK) return std::nullopt;
   return p.answer;

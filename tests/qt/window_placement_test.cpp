@@ -7,7 +7,7 @@
 #include <QScreen>
 
 #include "qt/form_window.h"
-#include "qt/test_form.h"
+#include "toolkit/test_form.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "support/scripted_toolkit.h"
 #include "tagbuilder/composition.h"
 #include "tagbuilder/option_groups.h"
+#include "tagbuilder/procedure_form.h"
 #include "text/cp932.h"
 
 namespace {
@@ -91,7 +92,7 @@ class ModeCommand : public testing::Test {
     EXPECT_EQ(ui.remainingColours(), 0u);
   }
 
-  ScriptedToolkit ui;
+  ScriptedToolkit ui{procedure_form::kForm};
   TagSettings tag;
 };
 
@@ -195,7 +196,7 @@ TEST_P(AddressPrompt, AsksUntilTheAnswerBeginsWithTheLowerCasePrefix) {
   for (tagbuilder::EventProcedure mode : {tagbuilder::BUTTON3_ON, tagbuilder::BUTTON4_ON}) {
     const bool link = mode == tagbuilder::BUTTON4_ON;
     SCOPED_TRACE(link ? "link" : "image");
-    ui = ScriptedToolkit();
+    ui.reset();
     tag = TagSettings();
     tag.STATUS_LABEL = ui.FindControl(forms::FormRef{}, Text("TEXT2"));
     for (const char* a : c.answers) answer({a});
@@ -295,7 +296,7 @@ TEST_F(ModeCommand, CancelledLinkCaptionBecomesTheAddress) {
   for (const Case& c :
        {Case{"http://a.jp/page", "http://a.jp/page"}, Case{"http://", "ここをアドレスに入替"}}) {
     SCOPED_TRACE(c.address);
-    ui = ScriptedToolkit();
+    ui.reset();
     tag = TagSettings();
     tag.STATUS_LABEL = ui.FindControl(forms::FormRef{}, Text("TEXT2"));
     answer({c.address, kCancel});
@@ -315,14 +316,14 @@ TEST_F(ModeCommand, AddressesCannotBreakOutOfTheirAttribute) {
   for (const char* address :
        {"http://x\" onmouseover=\"alert(1)", "http://a\"><script>", "http://a b", "http://a<b>"}) {
     for (tagbuilder::EventProcedure mode : {tagbuilder::BUTTON3_ON, tagbuilder::BUTTON4_ON}) {
-      ui = ScriptedToolkit();
+      ui.reset();
       tag.STATUS_LABEL = ui.FindControl(forms::FormRef{}, Text("TEXT2"));
       answer({address});
       EXPECT_THROW(run(mode), std::invalid_argument) << address;
     }
   }
   // Between tags, in the text and the caption, the same characters are taken.
-  ui = ScriptedToolkit();
+  ui.reset();
   tag.STATUS_LABEL = ui.FindControl(forms::FormRef{}, Text("TEXT2"));
   answer({"http://a.jp/", "<b>\"a b\"</b>"});
   ui.queueColourCancel();
@@ -381,7 +382,7 @@ TEST_F(ModeCommand, StatusLineShowsTheChooserStepWhileItIsOpen) {
 
 TEST_F(ModeCommand, TextAndLinkModeResetTheSizeButKeepTheGroupUsable) {
   for (tagbuilder::EventProcedure mode : {tagbuilder::BUTTON1_ON, tagbuilder::BUTTON4_ON}) {
-    ui = ScriptedToolkit();
+    ui.reset();
     tag = TagSettings();
     tag.STATUS_LABEL = ui.FindControl(forms::FormRef{}, Text("TEXT2"));
     click("RADIO8", tagbuilder::RADIO_ON);

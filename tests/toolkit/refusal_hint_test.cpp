@@ -27,6 +27,13 @@ TEST(RefusalHint, StaysUntilShownLongEnoughOrReplaced) {
   EXPECT_EQ(hint.text(), "second");
   hint.accepted(t0 + 3s + RefusalHint::kShownAtLeast);
   EXPECT_TRUE(hint.text().empty());
+
+  // An edit with a hint is a refusal; one without, an acceptance.
+  hint.edited("third", t0 + 10s);
+  hint.edited("", t0 + 11s);
+  EXPECT_EQ(hint.text(), "third");
+  hint.edited("", t0 + 10s + RefusalHint::kShownAtLeast);
+  EXPECT_TRUE(hint.text().empty());
 }
 
 }  // namespace
