@@ -30,7 +30,9 @@ run_packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
 )
 # What the tests need on top: Xvfb with a window manager, clipboard and input
-# tools, validators and the package checker, the benchmark library.
+# tools, validators and the package checker, the benchmark library; the
+# accessibility stack, and Orca with speech-dispatcher (its generic module
+# writes what would be spoken to a file) for the screen-reader test.
 test_packages=(
   libgtest-dev libbenchmark-dev clang-format
   xvfb xauth openbox xclip xdotool x11-utils imagemagick python3 dbus-daemon
@@ -50,6 +52,8 @@ test_packages=(
   ibus ibus-mozc gir1.2-ibus-1.0
   # The KDE test desktop: KWin headless, its Xwayland for X11 clients.
   kwin-wayland
+  # The screen-reader test: Orca speaking through speech-dispatcher into a file.
+  orca speech-dispatcher
 )
 # The sanitizer and fuzzing runs of `test` and `fuzz`: clang 16 and its
 # runtimes (libFuzzer); clang 14 lacks std::source_location.
