@@ -36,7 +36,10 @@ Groups:
                     clicked before the mode, empty and cancelled captions, a
                     scrolling image, the mode locked while a prompt asks,
                     prompts asked again
-  KeyboardRuns      one run of each mode by the keyboard alone
+  Form              the form's colours; no key acting before a control has
+                    the focus (the Linux runs' own tests)
+  KeyboardRuns      one run of each mode by the keyboard alone, and the focus
+                    mark's contrast (the Linux runs' own tests)
 
 Wine bridges its clipboard to X11 while a windowed program of the prefix
 runs: an idle helper (wine_idle.exe) stays for the whole test, as a Windows
@@ -61,6 +64,7 @@ from pathlib import Path
 from typing import Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+import window_test  # noqa: E402
 import workflow_test as wf  # noqa: E402
 from desktop import Desktop, DesktopError, run_groups, wait_until  # noqa: E402
 
@@ -530,9 +534,12 @@ class PlacementTest(WineCase):
 # (the Linux flow -> this file):
 #   workflow Text/Options/Link/Image   Fragments, Prompts, Flows
 #   workflow Reprompts                 Flows
-#   workflow Keyboard (three modes)    KeyboardRuns; the focus mark's contrast
-#                                      is the system's own on Windows
-#   window Shows/Close/Break/Error/Fault/Keyboard   Window, Faults
+#   workflow Keyboard                  KeyboardRuns (the same tests)
+#   window Shows, Keyboard             Form (the same tests)
+#   window Close/Break/Error/Fault     Window, Faults
+#   window Arguments                   Linux-only: no display and Qt's own
+#                                      options; --help/--version on Windows
+#                                      are the packaging's
 #   window Destroyed                   Wine cannot: an X window destroyed by
 #                                      another X client is a fatal X error
 #                                      (BadWindow) in Wine's X11 driver; on
@@ -660,58 +667,37 @@ class FlowsTest(WineCase):
         self.assertFragment(run, wf.link(placeholder, wf.font("3", "#000000", placeholder)))
 
 
-class KeyboardRunsTest(WineCase):
-    """One run of each mode by Tab, Shift+Tab, Space, Enter and Escape
-    alone, as on Linux."""
+class KeyboardRunsTest(WineCase, wf.KeyboardTest):
+    """The Linux runs by the keyboard alone, here: one run of each mode by
+    Tab, Shift+Tab, Space, Enter and Escape, and the focus mark of an option
+    button and a check box standing out 3:1 from the background."""
 
-    def keys(self, run: WineRun, *keys: str) -> None:
-        self.desk.key(run.window, *keys)
 
-    def test_text_mode(self):
-        run = self.run_program()
-        self.keys(run, "Tab", "Return")                  # BUTTON1
-        run.cancel(wf.TEXT_PROMPT)                       # Escape: asked again
-        run.answer(wf.TEXT_PROMPT, "abc")
-        run.colour(None)
-        run.wait_shows(wf.AFTER_TEXT_OR_LINK)
-        self.keys(run, *["Tab"] * 7, "space")            # RADIO7 "+2"
-        self.keys(run, *["Tab"] * 3, "space")            # CHECK1 太字
-        self.keys(run, *["shift+Tab"] * 13, "space")     # RADIO24 改行 する
-        self.keys(run, "shift+Tab", "space")             # RADIO21 中央寄せ
-        self.keys(run, "Tab", "Tab", "Tab", "Return")    # BUTTON6 ＯＫ
-        self.assertEqual(run.completed(), "<CENTER><B>" + wf.font("5", "#000000", "abc") +
-                         "</B></CENTER><BR>")
 
-    def test_image_mode(self):
-        run = self.run_program()
-        self.keys(run, "Tab", "Tab", "space")            # BUTTON3
-        run.warning()
-        run.answer(wf.IMAGE_PROMPT, "img.example/cat.png", replace=False)
-        run.wait_shows(wf.AFTER_IMAGE)
-        self.keys(run, *["Tab"] * 9, "space")            # RADIO21 中央寄せ
-        self.keys(run, "Tab", "Tab", "space")            # RADIO23 縮小 しない
-        self.keys(run, "Tab", "space")                   # RADIO24 改行 する
-        self.keys(run, "Tab", "Tab", "Return")           # BUTTON6
-        self.assertEqual(run.completed(),
-                         '<CENTER><IMG SRC="http://img.example/cat.png"></CENTER><BR>')
+class FormTest(WineCase, window_test.WindowTest):
+    """The Linux runs' look at the form, here: its colours where the form
+    paints them, and no key acting before a control has the focus (the Tab
+    that gives BUTTON1 the focus shows it, Enter then opens the prompt)."""
 
-    def test_link_mode(self):
-        run = self.run_program()
-        self.keys(run, "Tab", "Tab", "Tab", "Return")    # BUTTON4
-        run.answer(wf.LINK_PROMPT, "a.example/", replace=False)
-        run.answer(wf.CAPTION_PROMPT, "xyz")
-        run.colour(None)
-        run.wait_shows(wf.AFTER_TEXT_OR_LINK)
-        self.keys(run, *["Tab"] * 12, "space")           # CHECK3 下線
-        self.keys(run, *["shift+Tab"] * 13, "Return")    # BUTTON6
-        self.assertEqual(run.completed(), "<U>" + wf.link("http://a.example/",
-                                                          wf.font("3", "#000000", "xyz")) +
-                         "</U>")
+    def setUp(self):
+        super().setUp()
+        self.tmp = self.desk.tmp
+
+    def start(self, program: Optional[Path] = None):
+        run = self.run_program(program=program)
+        return run.prog, run.window
+
+    # Run in the groups Window and Faults with Wine's own boxes and keys;
+    # the Linux command line and an X window destroyed from outside are not
+    # the Windows build's (see above).
+    test_Close = test_Break = test_Error = test_Fault = None
+    test_Destroyed = test_Arguments = None
 
 
 GROUPS = {"Window": WindowTest, "Faults": FaultsTest, "Fragments": FragmentsTest,
           "FragmentsEnglish": FragmentsEnglishTest, "Links": LinksTest, "Prompts": PromptsTest,
-          "Placement": PlacementTest, "Flows": FlowsTest, "KeyboardRuns": KeyboardRunsTest}
+          "Placement": PlacementTest, "Flows": FlowsTest, "KeyboardRuns": KeyboardRunsTest,
+          "Form": FormTest}
 
 
 def main() -> int:
