@@ -32,7 +32,8 @@ Groups:
                     tells a debugger)
   Placement         the form kept within the monitor's work area at 144 and
                     192 DPI on a 1920x1080 and a 1024x768 screen
-  Flows             the Linux runs' flows: the options and scrolling, options
+  Flows             the Linux runs' flows: a colour chosen, the options and
+                    scrolling, options
                     clicked before the mode, empty and cancelled captions, a
                     scrolling image, the mode locked while a prompt asks,
                     prompts asked again
@@ -547,16 +548,16 @@ class PlacementTest(WineCase):
 #                                      can destroy it
 #   window Placement                   Placement (DPI instead of Qt's scale)
 #   web_links Handler/NoHandler        Links
-# Colours other than black are not chosen here: the system's colour dialog
-# has no field for a colour's HTML name, and the tag builder that writes the
-# colour is the same on both builds. Not run under Wine: the input method's
+# The system's colour dialog has no field for a colour's HTML name: a colour
+# is set in its Red, Green and Blue fields. Not run under Wine: the input method's
 # conversion (Wine's bridge does not carry the input method's on/off to
 # fcitx5); the clipboard keeper, the screen depth, WM_NAME, fontconfig,
 # AT-SPI and Wayland flows (mechanisms of the Linux build only).
 
 class FlowsTest(WineCase):
     """The Linux runs' option, link, image and re-asked prompt flows, with
-    the colour dialog answered by Enter (black) or Escape."""
+    the colour dialog answered by Enter (black) or Escape, or a colour set
+    in its fields."""
 
     CHARACTERS = "日本語リンク"
     BLACK = ("3", "#000000")
@@ -632,6 +633,23 @@ class FlowsTest(WineCase):
         run.click("RADIO17")
         self.assertFragment(run, '<MARQUEE DIRECTION="down" HEIGHT="120" SCROLLDELAY="200" '
                                  f'SCROLLAMOUNT="3"><IMG SRC="{address}"></MARQUEE>')
+
+    def choose_colour(self, run: WineRun, red: int, green: int, blue: int) -> None:
+        """Sets the colour in the colour dialog's Red, Green and Blue fields
+        (Alt+R, Alt+G, Alt+U, in Wine's Japanese and English alike; the
+        dialog selects a field's text as the key reaches it) and takes it."""
+        window = run.dialog(COLOUR_DIALOG)
+        for key, value in (("alt+r", red), ("alt+g", green), ("alt+u", blue)):
+            self.desk.key(window, key)
+            self.desk.type_text(window, str(value))
+        self.desk.key(window, "Return")
+
+    def test_japanese_and_markup_characters_with_a_colour(self):
+        run = self.run_program()
+        run.click("BUTTON1")
+        run.answer(wf.TEXT_PROMPT, '日本語リンク <&">')
+        self.choose_colour(run, 255, 128, 0)
+        self.assertFragment(run, wf.font("3", "#FF8000", '日本語リンク <&">'))
 
     def test_text_asked_again_after_cancel_and_empty(self):
         run = self.run_program()
