@@ -33,10 +33,9 @@ Groups:
   Placement         the form kept within the monitor's work area at 144 and
                     192 DPI on a 1920x1080 and a 1024x768 screen
   Flows             the Linux runs' flows: a colour chosen, the options and
-                    scrolling, options
-                    clicked before the mode, empty and cancelled captions, a
-                    scrolling image, the mode locked while a prompt asks,
-                    prompts asked again
+                    scrolling, options clicked before the mode, empty and
+                    cancelled captions, a scrolling image, the mode locked
+                    while a prompt asks, prompts asked again
   Form              the form's colours; no key acting before a control has
                     the focus (the Linux runs' own tests)
   KeyboardRuns      one run of each mode by the keyboard alone, and the focus
