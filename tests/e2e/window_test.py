@@ -102,13 +102,6 @@ class WindowTest(unittest.TestCase):
         x, y, w, h = self.desk.window_geometry(window)
         self.assertGreaterEqual(w, 483)
         self.assertGreaterEqual(h, 427)
-        # Let the first frame be painted before looking.
-        shot = self.tmp / "screen.png"
-
-        def painted():
-            self.desk.screenshot(shot)
-            return mostly(colours(shot, x + 2, y + 2, 10, 10), CYAN, 1.0)
-        wait_until(painted, WINDOW_TIMEOUT, "the form to be painted")
         # (rectangle in client coordinates, colour that fills most of it)
         places = {
             "window background": ((2, 80, 10, 10), CYAN, 1.0),
@@ -118,10 +111,24 @@ class WindowTest(unittest.TestCase):
             "GROUP2 caption background": ((23, 91, 60, 12), LIME, 0.4),
             "inside GROUP3, between its buttons": ((100, 240, 40, 8), CYAN, 1.0),
         }
-        for name, ((cx, cy, cw, ch), colour, share) in places.items():
-            found = colours(shot, x + cx, y + cy, cw, ch)
-            self.assertTrue(mostly(found, colour, share),
-                            f"{name}: expected mostly {colour}, found {found.most_common(3)}")
+        shot = self.tmp / "screen.png"
+        wrong: list[str] = []
+
+        def painted():
+            # The controls may be painted after the window (on Windows each
+            # is a window of its own): the whole form is looked at each time.
+            self.desk.screenshot(shot)
+            wrong[:] = []
+            for name, ((cx, cy, cw, ch), colour, share) in places.items():
+                found = colours(shot, x + cx, y + cy, cw, ch)
+                if not mostly(found, colour, share):
+                    wrong.append(f"{name}: expected mostly {colour}, "
+                                 f"found {found.most_common(3)}")
+            return not wrong
+        try:
+            wait_until(painted, WINDOW_TIMEOUT, "the form to be painted", interval=0.2)
+        except DesktopError:
+            self.fail("; ".join(wrong))
         self.assertIsNone(prog.poll(), "the program is still waiting for events")
 
     def test_Close(self):

@@ -32,6 +32,14 @@ Groups:
                     tells a debugger)
   Placement         the form kept within the monitor's work area at 144 and
                     192 DPI on a 1920x1080 and a 1024x768 screen
+  Flows             the Linux runs' flows: a colour chosen, the options and
+                    scrolling, options clicked before the mode, empty and
+                    cancelled captions, a scrolling image, the mode locked
+                    while a prompt asks, prompts asked again
+  Form              the form's colours; no key acting before a control has
+                    the focus (the Linux runs' own tests)
+  KeyboardRuns      one run of each mode by the keyboard alone, and the focus
+                    mark's contrast (the Linux runs' own tests)
 
 Wine bridges its clipboard to X11 while a windowed program of the prefix
 runs: an idle helper (wine_idle.exe) stays for the whole test, as a Windows
@@ -56,6 +64,7 @@ from pathlib import Path
 from typing import Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+import window_test  # noqa: E402
 import workflow_test as wf  # noqa: E402
 from desktop import Desktop, DesktopError, run_groups, wait_until  # noqa: E402
 
@@ -519,9 +528,193 @@ class PlacementTest(WineCase):
         self.place(192, moved=True)
 
 
+# ------------------------------------------------- the Linux runs' flows
+
+# The Linux build's black-box flows and where the Windows build runs each
+# (the Linux flow -> this file):
+#   workflow Text/Options/Link/Image   Fragments, Prompts, Flows
+#   workflow Reprompts                 Flows
+#   workflow Keyboard                  KeyboardRuns (the same tests)
+#   window Shows, Keyboard             Form (the same tests)
+#   window Close/Break/Error/Fault     Window, Faults
+#   window Arguments                   Linux-only: no display and Qt's own
+#                                      options; --help/--version on Windows
+#                                      are the packaging's
+#   window Destroyed                   Wine cannot: an X window destroyed by
+#                                      another X client is a fatal X error
+#                                      (BadWindow) in Wine's X11 driver; on
+#                                      Windows only a window's own thread
+#                                      can destroy it
+#   window Placement                   Placement (DPI instead of Qt's scale)
+#   web_links Handler/NoHandler        Links
+# The system's colour dialog has no field for a colour's HTML name: a colour
+# is set in its Red, Green and Blue fields. Not run under Wine: the input method's
+# conversion (Wine's bridge does not carry the input method's on/off to
+# fcitx5); the clipboard keeper, the screen depth, WM_NAME, fontconfig,
+# AT-SPI and Wayland flows (mechanisms of the Linux build only).
+
+class FlowsTest(WineCase):
+    """The Linux runs' option, link, image and re-asked prompt flows, with
+    the colour dialog answered by Enter (black) or Escape, or a colour set
+    in its fields."""
+
+    CHARACTERS = "日本語リンク"
+    BLACK = ("3", "#000000")
+
+    def text_run(self, text: str = "abc") -> WineRun:
+        run = self.run_program()
+        run.click("BUTTON1")
+        run.answer(wf.TEXT_PROMPT, text)
+        run.colour(None)
+        run.wait_shows(wf.AFTER_TEXT_OR_LINK)
+        return run
+
+    def test_text_options_and_scrolling(self):
+        # (clicks, whether scrolling is on, fragment), each after a text "abc".
+        black = wf.font("3", "#000000", "abc")
+        cases = (
+            (("RADIO7", "CHECK2", "RADIO12"), ("RADIO19",),
+             '<MARQUEE DIRECTION="right" SCROLLDELAY="10" SCROLLAMOUNT="10"><I>' +
+             wf.font("5", "#000000", "abc") + "</I></MARQUEE>"),
+            (("RADIO11",), ("RADIO19", "RADIO18"), "<MARQUEE>" + black + "</MARQUEE>"),
+        )
+        for before, speed, fragment in cases:
+            with self.subTest(clicks=before + speed):
+                run = self.text_run()
+                run.click(*before)
+                # Scrolling makes the speed usable and the placement not.
+                run.wait_shows({"enabled": wf.SPEED_SET, "disabled": wf.PLACE_SET})
+                run.click(*speed)
+                self.assertFragment(run, fragment)
+
+    def test_options_clicked_before_the_mode_button(self):
+        run = self.run_program()
+        run.click("RADIO9", "RADIO21", "RADIO12")
+        run.wait_shows({"disabled": wf.PLACE_SET + ["BUTTON6"], "enabled": wf.SPEED_SET})
+        run.click("BUTTON1")
+        run.wait_shows(wf.MODE_LOCKED, behind=run.dialog(wf.TEXT_PROMPT, answering=False))
+        run.answer(wf.TEXT_PROMPT, "abc")
+        run.colour(None)
+        # The mode resets size and scrolling; the placement stays greyed
+        # until scrolling is switched off, and the centring stays off.
+        run.wait_shows({"disabled": wf.MODE_BUTTONS + wf.SPEED_SET + wf.SHRINK_SET +
+                        wf.PLACE_SET, "enabled": ["BUTTON6"] + wf.SIZE_SET + wf.SCROLL_SET})
+        run.click("RADIO10")
+        run.wait_shows({"enabled": wf.PLACE_SET, "disabled": wf.SPEED_SET})
+        self.assertFragment(run, wf.font("3", "#000000", "abc"))
+
+    def test_link_captions_empty_and_cancelled(self):
+        # (caption answers: None cancels, fragment's caption)
+        address = "http://b.example/"
+        for answers, caption in ((("", "日本語リンク"), "日本語リンク"), ((None,), address)):
+            with self.subTest(answers=answers):
+                run = self.run_program()
+                run.click("BUTTON4")
+                run.answer(wf.LINK_PROMPT, address)
+                for answer in answers:
+                    if answer is None:
+                        run.cancel(wf.CAPTION_PROMPT)
+                    else:
+                        run.answer(wf.CAPTION_PROMPT, answer)
+                run.colour(None)  # the chooser follows a cancelled caption too
+                self.assertFragment(run, wf.link(address, wf.font("3", "#000000", caption)))
+
+    def test_image_locked_while_asked_then_scrolling_down_slowly(self):
+        address = "http://img.example/cat.png"
+        run = self.run_program()
+        run.click("BUTTON3")
+        run.warning()
+        run.wait_shows(wf.MODE_LOCKED, behind=run.dialog(wf.IMAGE_PROMPT, answering=False))
+        run.answer(wf.IMAGE_PROMPT, address)
+        run.wait_shows(wf.AFTER_IMAGE)
+        run.click("RADIO23", "RADIO14")
+        run.wait_shows({"enabled": wf.SPEED_SET, "disabled": wf.PLACE_SET})
+        run.click("RADIO17")
+        self.assertFragment(run, '<MARQUEE DIRECTION="down" HEIGHT="120" SCROLLDELAY="200" '
+                                 f'SCROLLAMOUNT="3"><IMG SRC="{address}"></MARQUEE>')
+
+    def choose_colour(self, run: WineRun, red: int, green: int, blue: int) -> None:
+        """Sets the colour in the colour dialog's Red, Green and Blue fields
+        (Alt+R, Alt+G, Alt+U, in Wine's Japanese and English alike; the
+        dialog selects a field's text as the key reaches it) and takes it."""
+        window = run.dialog(COLOUR_DIALOG)
+        for key, value in (("alt+r", red), ("alt+g", green), ("alt+u", blue)):
+            self.desk.key(window, key)
+            self.desk.type_text(window, str(value))
+        self.desk.key(window, "Return")
+
+    def test_japanese_and_markup_characters_with_a_colour(self):
+        run = self.run_program()
+        run.click("BUTTON1")
+        run.answer(wf.TEXT_PROMPT, '日本語リンク <&">')
+        self.choose_colour(run, 255, 128, 0)
+        self.assertFragment(run, wf.font("3", "#FF8000", '日本語リンク <&">'))
+
+    def test_text_asked_again_after_cancel_and_empty(self):
+        run = self.run_program()
+        run.click("BUTTON1")
+        run.cancel(wf.TEXT_PROMPT)
+        run.answer(wf.TEXT_PROMPT, "")
+        run.answer(wf.TEXT_PROMPT, " ")              # one space is a text
+        run.colour(None)
+        self.assertFragment(run, wf.font("3", "#000000", " "))
+
+    def test_addresses_asked_again_until_the_placeholder(self):
+        placeholder = wf.PLACEHOLDER
+        # Image: each refused address asked again, then a cancel, then
+        # "http://" as the field opens, which is the placeholder.
+        run = self.run_program()
+        run.click("BUTTON3")
+        run.warning()
+        for refused in ("www.example.com/a.png", "HTTP://x.example/", "https://x.example/",
+                        "xhttp://x.example/", "http:/", ""):
+            run.answer(wf.IMAGE_PROMPT, refused)
+        run.cancel(wf.IMAGE_PROMPT)
+        run.accept(wf.IMAGE_PROMPT)
+        run.wait_shows(wf.AFTER_IMAGE)
+        run.click("RADIO23")
+        self.assertFragment(run, f'<IMG SRC="{placeholder}">')
+        # Link: the bare prefix, and a cancelled caption.
+        run = self.run_program()
+        run.click("BUTTON4")
+        run.cancel(wf.LINK_PROMPT)
+        run.accept(wf.LINK_PROMPT)
+        run.cancel(wf.CAPTION_PROMPT)
+        run.colour(None)
+        self.assertFragment(run, wf.link(placeholder, wf.font("3", "#000000", placeholder)))
+
+
+class KeyboardRunsTest(WineCase, wf.KeyboardTest):
+    """The Linux runs by the keyboard alone, here: one run of each mode by
+    Tab, Shift+Tab, Space, Enter and Escape, and the focus mark of an option
+    button and a check box standing out 3:1 from the background."""
+
+
+
+class FormTest(WineCase, window_test.WindowTest):
+    """The Linux runs' look at the form, here: its colours where the form
+    paints them, and no key acting before a control has the focus (the Tab
+    that gives BUTTON1 the focus shows it, Enter then opens the prompt)."""
+
+    def setUp(self):
+        super().setUp()
+        self.tmp = self.desk.tmp
+
+    def start(self, program: Optional[Path] = None):
+        run = self.run_program(program=program)
+        return run.prog, run.window
+
+    # Run in the groups Window and Faults with Wine's own boxes and keys;
+    # the Linux command line and an X window destroyed from outside are not
+    # the Windows build's (see above).
+    test_Close = test_Break = test_Error = test_Fault = None
+    test_Destroyed = test_Arguments = None
+
+
 GROUPS = {"Window": WindowTest, "Faults": FaultsTest, "Fragments": FragmentsTest,
           "FragmentsEnglish": FragmentsEnglishTest, "Links": LinksTest, "Prompts": PromptsTest,
-          "Placement": PlacementTest}
+          "Placement": PlacementTest, "Flows": FlowsTest, "KeyboardRuns": KeyboardRunsTest,
+          "Form": FormTest}
 
 
 def main() -> int:
