@@ -447,14 +447,17 @@ class ProtocolTest(X11Case):
 
 
 class ManagerTest(X11Case):
-    """With a clipboard manager (parcellite) running as well."""
+    """With a clipboard manager running as well: the first of these that is
+    installed (Debian 12 ships parcellite, Debian 13 diodon)."""
 
-    clipboard_manager = "parcellite"
+    MANAGERS = ("parcellite", "diodon")
 
     def setUp(self):
         import shutil
-        if shutil.which(self.clipboard_manager) is None:
-            self.skipTest(f"{self.clipboard_manager} is not installed")
+        found = [name for name in self.MANAGERS if shutil.which(name)]
+        if not found:
+            self.skipTest(f"no clipboard manager installed ({', '.join(self.MANAGERS)})")
+        self.clipboard_manager = found[0]
         super().setUp()
 
     def test_text_outlives_the_program_with_a_manager(self):
