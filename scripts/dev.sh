@@ -243,7 +243,8 @@ EOF
 
 # Where this script notes, as root, the packages it installed (each command
 # adds what it brought, dependencies included): what `undo` removes.
-state=/var/lib/zorvane-dev
+# (ZORVANE_DEV_STATE: another place, for the script's own test.)
+state=${ZORVANE_DEV_STATE:-/var/lib/zorvane-dev}
 
 # install_missing <package...>: installs what is not there yet (each package
 # once), with the log of the command that asked for it.
@@ -489,7 +490,10 @@ cmd_undo() {
     say "Nothing to undo: no package installed by this script is left, and no autostart entry is diverted."
     return 0
   fi
-  become_root "${packages[@]}"
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || die "undo needs root: run it in a root shell (su -): $root/scripts/dev.sh undo"
+    as_root=(sudo)
+  fi
   if [ ${#packages[@]} -gt 0 ]; then
     say "Purging the ${#packages[@]} packages that dev.sh installed (apt lists them and asks first)"
     "${as_root[@]}" apt-get purge "${packages[@]}"

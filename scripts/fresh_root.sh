@@ -138,8 +138,8 @@ pin=()
 login_files() {
   (cd "$dir" && find etc/xdg/autostart etc/X11/Xsession.d etc/environment.d usr/lib/environment.d \
     etc/profile.d usr/lib/systemd/user etc/systemd/user usr/lib/systemd/user-environment-generators \
-    -mindepth 1 \( -type f -o -type l \) 2>/dev/null | sort)
-  grep -l 'pam_systemd' "$dir"/etc/pam.d/* 2>/dev/null | sed "s|^$dir/||;s|$| (pam_systemd)|"
+    -mindepth 1 \( -type f -o -type l \) 2>/dev/null || true) | sort
+  { grep -l 'pam_systemd' "$dir"/etc/pam.d/* 2>/dev/null || true; } | sed "s|^$dir/||;s|$| (pam_systemd)|"
 }
 packages() { in_root dpkg-query -W -f='${Package} ${db:Status-Status}\n' | awk '$2 == "installed"' | wc -l; }
 size_mb() {
