@@ -290,7 +290,7 @@ install_missing() {
 
 # The names of the installed packages, sorted.
 installed_now() {
-  dpkg-query -W -f='${Package} ${db:Status-Status}\n' | awk '$2 == "installed" {print $1}' | sort
+  { dpkg-query -W -f='${Package} ${db:Status-Status}\n' || true; } | awk '$2 == "installed" {print $1}' | sort
 }
 
 # Without apt nothing can be checked: say what is needed and carry on when

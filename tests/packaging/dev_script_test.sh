@@ -30,7 +30,7 @@ checkout=$work/checkout
 mkdir -p "$checkout/scripts" "$work/tmp" "$work/bin"
 cp "$source/scripts/dev.sh" "$checkout/scripts/"
 chmod 1777 "$work/tmp"
-for tool in bash env id stat mkdir mktemp dirname awk sort grep cat fold sed find tail tee tr comm wc paste sh; do
+for tool in bash env id stat mkdir mktemp dirname awk sort grep cat fold sed find tail tee tr comm wc paste sh true; do
   ln -s "$(type -P "$tool")" "$work/bin/$tool"
 done
 stand_in() {  # stand_in <name> <body>; never writes through a link to the real tool
@@ -115,9 +115,10 @@ ln -s "$(type -P id)" "$work/bin/id"
 # command asked; the clipboard manager's autostart entry is diverted only
 # when the package is new here. The stand-ins note what they were asked.
 autostart=$(sed -n 's/^  \[parcellite\]=//p' "$source/scripts/dev.sh")
-stand_in sudo 'exec "$@"'
-stand_in apt-get 'echo "apt-get $*" >>"'"$work"'/calls"; echo "Need to get 0 B/12.5 MB of archives."'
-stand_in dpkg-divert 'echo "dpkg-divert $*" >>"'"$work"'/calls"'
+stand_in sudo 'if [ "$1" = -n ]; then shift; fi; exec "$@"'
+stand_in apt-get 'echo "apt-get $*" >>"'"$work"'/tmp/calls"
+case "$*" in *" install "*) echo "Need to get 0 B/12.5 MB of archives." ;; esac'
+stand_in dpkg-divert 'echo "dpkg-divert $*" >>"'"$work"'/tmp/calls"'
 stand_in dpkg-query 'printf "parcellite installed\ncmake installed\n"'
 stand_in rmdir 'exit 0'
 run_script deps test
@@ -130,24 +131,27 @@ check "installing: the count is of distinct packages ($count, $distinct distinct
 check "installing: for test" has "for \`test\`"
 check "installing: the log has the command's name" has "apt-test.log"
 check "installing: what is there already is left out" lacks " cmake "
-check "installing: apt-get installs" grep -q "apt-get install .* xvfb" "$work/calls"
+check "installing: the download" has "(12.5 MB download)"
+check "installing: apt-get installs" grep -q "apt-get .* install .* xvfb" "$work/tmp/calls"
 check "installing: an installed clipboard manager keeps its autostart entry" \
-  bash -c '! grep -q "dpkg-divert" "$1"' _ "$work/calls"
+  bash -c '! grep -q "dpkg-divert" "$1"' _ "$work/tmp/calls"
 report "installing, the clipboard manager there before"
-rm -f "$work/calls"
+rm -f "$work/tmp/calls"
 stand_in dpkg-query 'exit 1'
 run_script deps test
+check "installing everything: exit 0 (is $status)" test $status -eq 0
 if [ -n "$autostart" ] && [ ! -e "$autostart" ] && grep -q "parcellite" <<<"$output"; then
   check "installing the clipboard manager: its autostart entry is diverted" \
-    grep -q "dpkg-divert .*--add $autostart" "$work/calls"
+    grep -q "dpkg-divert .*--add $autostart" "$work/tmp/calls"
 fi
 report "installing, the clipboard manager new"
-rm -f "$work/calls"
+rm -f "$work/tmp/calls"
 run_script deps run
+check "installing for run: exit 0 (is $status)" test $status -eq 0
 check "installing for run: its log" has "apt-run.log"
-check "installing for run: none of the test packages" bash -c '! grep -q "xvfb" "$1"' _ "$work/calls"
+check "installing for run: none of the test packages" bash -c '! grep -q "xvfb" "$1"' _ "$work/tmp/calls"
 report "installing for run"
-rm -f "$work/calls" "$work/bin/dpkg-divert" "$work/bin/rmdir"
+rm -f "$work/tmp/calls" "$work/bin/dpkg-divert" "$work/bin/rmdir"
 stand_in dpkg-query 'exit 1'
 stand_in apt-get 'echo "apt-get was called" >&2; exit 99'
 rm "$work/bin/sudo"
