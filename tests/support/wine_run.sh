@@ -5,6 +5,7 @@
 # discovery of GoogleTest).
 #
 #   wine_run.sh PREFIX program.exe [arguments...]
+#   wine_run.sh PREFIX            (makes the prefix only)
 #
 # The prefix is made on first use (wineboot, a few tens of seconds), one
 # process at a time; the .NET and HTML engines that Wine would offer to
@@ -23,4 +24,5 @@ if [ ! -f "$prefix/system.reg" ]; then
     fi
   ) 9>"$prefix.lock"
 fi
+[ $# -gt 0 ] || exit 0
 exec wine "$@"
