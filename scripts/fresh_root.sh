@@ -12,11 +12,14 @@
 # packages it installed, their installed size and download, and which files
 # that change every user's login the packages added.
 #
-#   sudo scripts/fresh_root.sh [--root] [--cpus LIST] [--keep] RELEASE [DIR]
+#   sudo scripts/fresh_root.sh [--root] [--cpus LIST] [--steps LIST] [--keep] RELEASE [DIR]
 #
 #   --root     run the commands as root instead of as a sudo user
 #   --cpus L   run them on these cores only (taskset's list, e.g. 0-1 for
 #              two cores, as CI's machine has)
+#   --steps L  other steps, in order, e.g. "windows" or "run package":
+#              run, test, windows, package, fuzz (scripts/dev.sh's), deps-test,
+#              unit (the testing check's)
 #   --keep     leave the root in DIR afterwards (it is removed otherwise)
 #   DIR        where the root is made; /var/tmp/zorvane-root-RELEASE
 #
@@ -29,11 +32,12 @@
 set -euo pipefail
 
 source=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-as=user cores="" keep=""
+as=user cores="" keep="" chosen=""
 while [ $# -gt 0 ]; do
   case $1 in
     --root) as=root ;;
     --cpus) cores=$2; shift ;;
+    --steps) chosen=$2; shift ;;
     --keep) keep=1 ;;
     -*) echo "fresh_root.sh: unknown option $1" >&2; exit 2 ;;
     *) break ;;
@@ -48,6 +52,8 @@ case $release in
   testing) steps=(deps-test unit) ;;
   *) echo "fresh_root.sh: RELEASE is bookworm, trixie or testing, not $release" >&2; exit 2 ;;
 esac
+# shellcheck disable=SC2206
+[ -z "$chosen" ] || steps=($chosen)
 [ "$(id -u)" -eq 0 ] || { echo "fresh_root.sh: needs root (debootstrap, chroot)" >&2; exit 1; }
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null ||
@@ -205,9 +211,10 @@ run_step() {
 for s in "${steps[@]}"; do
   case $s in
     run) step run run_step ;;
-    test) step test in_checkout scripts/dev.sh test ;;
+    test | windows | package | fuzz) step "$s" in_checkout scripts/dev.sh "$s" ;;
     deps-test) step deps-test in_checkout scripts/dev.sh deps test ;;
     unit) step unit in_checkout bash -c 'cmake --preset dev >/dev/null && cmake --build --preset dev >/dev/null && ctest --preset unit --parallel "$(nproc)"' ;;
+    *) note "unknown step $s"; failed=1 ;;
   esac
 done
 note "in all: $(packages) packages, $(size_mb) MB installed, $(du -sxm "$dir$home/zorvane/build" 2>/dev/null | cut -f1) MB build tree, $((($(date +%s) - start) / 60)) min"
