@@ -93,8 +93,10 @@ check "without sudo: apt-get is not called" lacks "apt-get was called"
 check "nothing is written into the checkout" test ! -e "$checkout/build"
 report "without sudo"
 
-# sudo that wants a password, with no terminal to type it on.
+# sudo that wants a password, with no terminal to type it on, for a user
+# outside the sudo group (an id that says so, whoever runs the test).
 stand_in sudo 'echo "sudo: a password is required" >&2; exit 1'
+stand_in id 'if [ "$1" = -nG ]; then echo "users"; else exec '"$(type -P id)"' "$@"; fi'
 run_script test
 check "sudo refusing: exit 1 (is $status)" test $status -eq 1
 check "sudo refusing, not in the sudo group: says so" has "is not in the sudo group, so sudo would refuse"
@@ -102,7 +104,7 @@ check "sudo refusing: the sudo command, for test" has "    sudo $checkout/script
 check "sudo refusing: the test packages too" has "xvfb"
 report "sudo refusing"
 
-# The same for a member of the sudo group (an id that says so).
+# The same for a member of the sudo group.
 stand_in id 'if [ "$1" = -nG ]; then echo "users sudo"; else exec '"$(type -P id)"' "$@"; fi'
 run_script package
 check "sudo wanting a password: says why" has "sudo needs a password and there is no terminal"
