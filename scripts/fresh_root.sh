@@ -102,6 +102,9 @@ touch "$dir/$marker"
 note "debootstrap: $(($(date +%s) - start)) s"
 cp /etc/resolv.conf "$dir/etc/resolv.conf"
 echo "deb $mirror $release main" >"$dir/etc/apt/sources.list"
+# A mirror that is a snapshot may serve a Release file past its Valid-Until
+# (testing's is renewed daily); the throwaway root takes it all the same.
+echo 'Acquire::Check-Valid-Until "false";' >"$dir/etc/apt/apt.conf.d/99fresh-root"
 mount -t proc proc "$dir/proc"
 mount -t sysfs sysfs "$dir/sys"
 mount --rbind /dev "$dir/dev"
