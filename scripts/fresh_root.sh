@@ -85,7 +85,7 @@ cleanup() {
   if [ -d "$dir" ]; then
     local mount
     # Innermost first.
-    for mount in $(awk -v d="$dir" 'index($2, d) == 1 {print $2}' /proc/mounts | sort -r); do
+    for mount in $(awk -v d="$dir/" 'index($2, d) == 1 {print $2}' /proc/mounts | sort -r); do
       umount -l "$mount" 2>/dev/null || true
     done
     [ -n "$keep" ] || rm -rf --one-file-system "$dir"
