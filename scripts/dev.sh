@@ -31,7 +31,9 @@ codename=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}") || cod
 case $codename in
   bookworm) clang=16 clipboard_manager=parcellite ;;  # Debian 12
   trixie) clang=19 clipboard_manager=diodon ;;        # Debian 13
-  *) clang=19 clipboard_manager=diodon ;;             # later ones: Debian 13's names
+  *)  # later ones (testing): Debian 13's names, with the release's own clang
+    clang=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -1)
+    clang=${clang:-19} clipboard_manager=diodon ;;
 esac
 
 # What building and running need.

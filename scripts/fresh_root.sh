@@ -6,8 +6,9 @@
 # may use sudo (or as root), runs
 #   bookworm, trixie:  scripts/dev.sh run (until the form is on the screen),
 #                      then scripts/dev.sh test
-#   testing:           scripts/dev.sh deps test, then the dev build and its
-#                      unit tests (ctest --preset unit)
+#   testing:           scripts/dev.sh deps stress (what the dev build needs;
+#                      the Windows tools may be in transition there), then
+#                      the dev build and its unit tests (ctest --preset unit)
 # and reports, for each step, whether it passed, how long it took, how many
 # packages it installed, their installed size and download, and which files
 # that change every user's login the packages added.
@@ -18,8 +19,8 @@
 #   --cpus L   run them on these cores only (taskset's list, e.g. 0-1 for
 #              two cores, as CI's machine has)
 #   --steps L  other steps, in order, e.g. "windows" or "run package":
-#              run, test, windows, package, fuzz (scripts/dev.sh's), deps-test,
-#              unit (the testing check's)
+#              run, test, windows, package, fuzz (scripts/dev.sh's),
+#              deps-COMMAND, unit (the testing check's)
 #   --keep     leave the root in DIR afterwards (it is removed otherwise)
 #   DIR        where the root is made; /var/tmp/zorvane-root-RELEASE
 #
@@ -49,7 +50,7 @@ release=$1
 dir=${2:-/var/tmp/zorvane-root-$release}
 case $release in
   bookworm | trixie) steps=(run test) ;;
-  testing) steps=(deps-test unit) ;;
+  testing) steps=(deps-stress unit) ;;
   *) echo "fresh_root.sh: RELEASE is bookworm, trixie or testing, not $release" >&2; exit 2 ;;
 esac
 # shellcheck disable=SC2206
@@ -215,7 +216,7 @@ for s in "${steps[@]}"; do
   case $s in
     run) step run run_step ;;
     test | windows | package | fuzz) step "$s" in_checkout scripts/dev.sh "$s" ;;
-    deps-test) step deps-test in_checkout scripts/dev.sh deps test ;;
+    deps-*) step "$s" in_checkout scripts/dev.sh deps "${s#deps-}" ;;
     unit) step unit in_checkout bash -c 'cmake --preset dev >/dev/null && cmake --build --preset dev >/dev/null && ctest --preset unit --parallel "$(nproc)"' ;;
     *) note "unknown step $s"; failed=1 ;;
   esac
