@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Sets up a Debian 12 machine for Zorvane, builds it with the presets of
-# CMakePresets.json (build/<preset>), then starts it, tests it or packages it.
-# Safe to run again: packages already there are not touched. Each subcommand
+# Sets up a Debian 12 or 13 machine for Zorvane, builds it with the presets
+# of CMakePresets.json (build/<preset>), then starts it, tests it or packages
+# it. Each command installs what it needs and no more (`deps COMMAND` only
+# that); safe to run again: packages already there are not touched, and
+# `undo` takes back what the script installed. Each subcommand
 # is a function cmd_<name> below, announced by a "#:" line that the usage
 # message prints.
 #
@@ -14,7 +16,8 @@
 # left behind. `deps` only installs and writes nothing into the checkout.
 #
 # Output: one line per step; apt's and CMake's own output go to log files
-# under $TMPDIR (named when a step fails); warnings and failures in full.
+# under $TMPDIR, one per command and step (apt-run.log, build-dev.log, ...;
+# named on the screen); warnings and failures in full.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
