@@ -480,12 +480,17 @@ cmd_deps() {
   return 0
 }
 
-#: undo     take back what this script changed on the system: purge the
-#:          packages it installed (apt asks first) and remove the autostart
-#:          diversions; the checkout and build/ stay
+#: undo     [--yes] take back what this script changed on the system: purge
+#:          the packages it installed (apt asks first, unless --yes) and
+#:          remove the autostart diversions; the checkout and build/ stay
 cmd_undo() {
   have_apt || die "undo: this is not a Debian system; the script changed nothing on it"
-  local packages=() file diverted
+  local packages=() file diverted yes=()
+  case ${1:-} in
+    --yes) yes=(-y) ;;
+    "") ;;
+    *) die "undo: the only option is --yes, not $1" ;;
+  esac
   if [ -f "$state/installed.txt" ]; then
     # Those of them still installed.
     mapfile -t packages < <(sort -u "$state/installed.txt" | comm -12 - <(installed_now))
@@ -501,7 +506,7 @@ cmd_undo() {
   fi
   if [ ${#packages[@]} -gt 0 ]; then
     say "Purging the ${#packages[@]} packages that dev.sh installed (apt lists them and asks first)"
-    "${as_root[@]}" apt-get purge "${packages[@]}"
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 purge "${yes[@]}" "${packages[@]}"
     "${as_root[@]}" rm -f "$state/installed.txt"
     "${as_root[@]}" rmdir "$state" 2>/dev/null || true
   fi

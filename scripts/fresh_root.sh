@@ -20,7 +20,9 @@
 #              two cores, as CI's machine has)
 #   --steps L  other steps, in order, e.g. "windows" or "run package":
 #              run, test, windows, package, fuzz (scripts/dev.sh's),
-#              deps-COMMAND, unit (the testing check's)
+#              deps-COMMAND, unit (the testing check's), undo (scripts/dev.sh
+#              undo --yes, then checks that the packages and diversions are
+#              as before the first step)
 #   --keep     leave the root in DIR afterwards (it is removed otherwise)
 #   DIR        where the root is made; /var/tmp/zorvane-root-RELEASE
 #
@@ -151,6 +153,9 @@ login_files() {
     -mindepth 1 \( -type f -o -type l \) 2>/dev/null || true) | sort
   { grep -l 'pam_systemd' "$dir"/etc/pam.d/* 2>/dev/null || true; } | sed "s|^$dir/||;s|$| (pam_systemd)|"
 }
+package_names() {
+  in_root dpkg-query -W -f='${Package} ${db:Status-Status}\n' | awk '$2 == "installed" {print $1}' | sort
+}
 packages() { in_root dpkg-query -W -f='${Package} ${db:Status-Status}\n' | awk '$2 == "installed"' | wc -l; }
 size_mb() {
   in_root dpkg-query -W -f='${db:Status-Status} ${Installed-Size}\n' |
@@ -212,12 +217,23 @@ run_step() {
   wait "$pid" || true
 }
 
+package_names >"$report/packages-at-start.txt"
 for s in "${steps[@]}"; do
   case $s in
     run) step run run_step ;;
     test | windows | package | fuzz) step "$s" in_checkout scripts/dev.sh "$s" ;;
     deps-*) step "$s" in_checkout scripts/dev.sh deps "${s#deps-}" ;;
     unit) step unit in_checkout bash -c 'cmake --preset dev >/dev/null && cmake --build --preset dev >/dev/null && ctest --preset unit --parallel "$(nproc)"' ;;
+    undo)
+      step undo in_checkout scripts/dev.sh undo --yes
+      local_left=$(comm -13 "$report/packages-at-start.txt" <(package_names) | paste -sd' ')
+      diversions=$(in_root dpkg-divert --list '*zorvane-tests-off' | paste -sd' ')
+      if [ -n "$local_left" ] || [ -n "$diversions" ]; then
+        note "  undo left: ${local_left:-no package} ${diversions:+; $diversions}"
+        failed=1
+      else
+        note "  undo: the packages are those before the first step, no diversion is left"
+      fi ;;
     *) note "unknown step $s"; failed=1 ;;
   esac
 done
