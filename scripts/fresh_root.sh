@@ -147,14 +147,16 @@ pin=()
 [ -z "$cores" ] || pin=(taskset -c "$cores")
 
 # The files through which packages change every user's login.
-login_files() {
+login_files() { login_files_unsorted | LC_ALL=C sort; }
+login_files_unsorted() {
   (cd "$dir" && find etc/xdg/autostart etc/X11/Xsession.d etc/environment.d usr/lib/environment.d \
     etc/profile.d usr/lib/systemd/user etc/systemd/user usr/lib/systemd/user-environment-generators \
-    -mindepth 1 \( -type f -o -type l \) 2>/dev/null || true) | sort
+    -mindepth 1 \( -type f -o -type l \) 2>/dev/null || true)
   { grep -l 'pam_systemd' "$dir"/etc/pam.d/* 2>/dev/null || true; } | sed "s|^$dir/||;s|$| (pam_systemd)|"
 }
 package_names() {
-  in_root dpkg-query -W -f='${Package} ${db:Status-Status}\n' | awk '$2 == "installed" {print $1}' | sort
+  in_root dpkg-query -W -f='${Package} ${db:Status-Status}\n' | awk '$2 == "installed" {print $1}' |
+    LC_ALL=C sort
 }
 packages() { in_root dpkg-query -W -f='${Package} ${db:Status-Status}\n' | awk '$2 == "installed"' | wc -l; }
 size_mb() {
@@ -181,7 +183,7 @@ step() {
   rm -f "$dir"/tmp/zorvane-dev-*/apt-*.log
   note "$name: $([ $status -eq 0 ] && echo passed || echo "FAILED ($status)") in $((t / 60)) min $((t % 60)) s;" \
     "$(($(packages) - before_p)) packages, $(($(size_mb) - before_s)) MB installed, ${download:-nothing} downloaded"
-  comm -13 "$report/login-before-$name.txt" "$report/login-after-$name.txt" | sed 's/^/  login: /' |
+  LC_ALL=C comm -13 "$report/login-before-$name.txt" "$report/login-after-$name.txt" | sed 's/^/  login: /' |
     tee -a "$summary"
   grep -E '^(Installing|Installed) ' "$report/$name.log" | sed 's/^/  /' | tee -a "$summary" || true
   grep -E 'tests passed|[0-9]+ passed, [0-9]+ failed' "$report/$name.log" | sed 's/^/  /' | tee -a "$summary" || true
@@ -226,7 +228,7 @@ for s in "${steps[@]}"; do
     unit) step unit in_checkout bash -c 'cmake --preset dev >/dev/null && cmake --build --preset dev >/dev/null && ctest --preset unit --parallel "$(nproc)"' ;;
     undo)
       step undo in_checkout scripts/dev.sh undo --yes
-      local_left=$(comm -13 "$report/packages-at-start.txt" <(package_names) | paste -sd' ')
+      local_left=$(LC_ALL=C comm -13 "$report/packages-at-start.txt" <(package_names) | paste -sd' ')
       diversions=$(in_root dpkg-divert --list '*zorvane-tests-off' | paste -sd' ')
       if [ -n "$local_left" ] || [ -n "$diversions" ]; then
         note "  undo left: ${local_left:-no package} ${diversions:+; $diversions}"
