@@ -9,8 +9,8 @@
 #
 # Installs what is missing (the same packages as `scripts/dev.sh test`),
 # builds Release outside the source tree and prints the figures for X11
-# (Xvfb) and Wayland (headless sway); see bench/README.md. About ten minutes
-# with the defaults.
+# (Xvfb) and Wayland (headless sway); see bench/README.md. About eight
+# minutes with the defaults, the build included (7.5 on a 15-core machine).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$here/../scripts/dev.sh" deps test
