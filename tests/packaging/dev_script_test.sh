@@ -116,12 +116,12 @@ ln -s "$(type -P id)" "$work/bin/id"
 # sudo that lets the user in: what is installed, each package once, for the
 # command asked; the clipboard manager's autostart entry is diverted only
 # when the package is new here. The stand-ins note what they were asked.
-autostart=$(sed -n 's/^  \[parcellite\]=//p' "$source/scripts/dev.sh")
+# (Each release has its own clipboard manager: the stand-ins know them all.)
 stand_in sudo 'if [ "$1" = -n ]; then shift; fi; exec "$@"'
 stand_in apt-get 'echo "apt-get $*" >>"'"$work"'/tmp/calls"
 case "$*" in *" install "*) echo "Need to get 0 B/12.5 MB of archives." ;; esac'
 stand_in dpkg-divert 'echo "dpkg-divert $*" >>"'"$work"'/tmp/calls"'
-stand_in dpkg-query 'printf "parcellite installed\ncmake installed\n"'
+stand_in dpkg-query 'printf "parcellite installed\ndiodon installed\ncmake installed\n"'
 stand_in rmdir 'exit 0'
 run_script deps test
 check "installing: exit 0 (is $status)" test $status -eq 0
@@ -142,7 +142,9 @@ rm -f "$work/tmp/calls"
 stand_in dpkg-query 'exit 1'
 run_script deps test
 check "installing everything: exit 0 (is $status)" test $status -eq 0
-if [ -n "$autostart" ] && [ ! -e "$autostart" ] && grep -q "parcellite" <<<"$output"; then
+manager=$(grep -owE 'parcellite|diodon' <<<"$output" | head -1 || true)
+autostart=$(sed -n "s/^  \[$manager\]=//p" "$source/scripts/dev.sh")
+if [ -n "$manager" ] && [ -n "$autostart" ] && [ ! -e "$autostart" ]; then
   check "installing the clipboard manager: its autostart entry is diverted" \
     grep -q "dpkg-divert .*--add $autostart" "$work/tmp/calls"
 fi
