@@ -380,15 +380,15 @@ run_tests() {
 cmd_test() {
   # shellcheck disable=SC2046
   install_missing $(packages_for test)
-  build dev
   export LANG=C.UTF-8 LC_ALL=C.UTF-8
-  run_tests dev
-  build asan
-  run_tests asan
-  build fuzz
-  run_tests fuzz
-  build windows
-  run_tests windows
+  # Every run goes on after another's failing tests (a build that fails still
+  # ends the command); the failed runs are named at the end.
+  local preset failed=()
+  for preset in dev asan fuzz windows; do
+    build "$preset"
+    run_tests "$preset" || failed+=("$preset")
+  done
+  [ ${#failed[@]} -eq 0 ] || die "tests failed in: ${failed[*]} (every result: $logs/ctest-<preset>.log)"
 }
 
 #: windows  cross-build zorvane.exe, its installer and its portable archive (build/windows)
