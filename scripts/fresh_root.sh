@@ -178,7 +178,7 @@ step() {
   t=$(($(date +%s) - t0))
   login_files >"$report/login-after-$name.txt"
   local download
-  download=$(cat "$dir"/tmp/zorvane-dev-*/apt-*.log 2>/dev/null |
+  download=$({ cat "$dir"/tmp/zorvane-dev-*/apt-*.log 2>/dev/null || true; } |
     sed -n 's/^Need to get \([^ ]* [kMG]*B\/\)\{0,1\}\([^ ]* [kMG]*B\) of archives.*/\2/p' | paste -sd+)
   rm -f "$dir"/tmp/zorvane-dev-*/apt-*.log
   note "$name: $([ $status -eq 0 ] && echo passed || echo "FAILED ($status)") in $((t / 60)) min $((t % 60)) s;" \
