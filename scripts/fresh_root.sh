@@ -225,7 +225,7 @@ for s in "${steps[@]}"; do
     run) step run run_step ;;
     test | windows | package | fuzz) step "$s" in_checkout scripts/dev.sh "$s" ;;
     deps-*) step "$s" in_checkout scripts/dev.sh deps "${s#deps-}" ;;
-    unit) step unit in_checkout bash -c 'cmake --preset dev >/dev/null && cmake --build --preset dev >/dev/null && ctest --preset unit --parallel "$(nproc)"' ;;
+    unit) step unit in_checkout bash -c 'cmake --preset dev && cmake --build --preset dev && ctest --preset unit --parallel "$(nproc)"' ;;
     undo)
       step undo in_checkout scripts/dev.sh undo --yes
       local_left=$(LC_ALL=C comm -13 "$report/packages-at-start.txt" <(package_names) | paste -sd' ')
