@@ -6,9 +6,10 @@
 
 Builds the program and the benchmark's own programs (bench/CMakeLists.txt: the
 two watchers and two anchors) in Release, outside the source tree, then on a
-private Xvfb with openbox and a private headless sway (each with a private
-session bus) measures, alternating the programs and the two platforms run by
-run:
+private Xvfb with openbox, a private headless sway and a private headless
+mutter (GNOME; its programs as Wayland clients and as X11 clients of its
+Xwayland), each with a private session bus, measures, alternating the
+programs and the platforms run by run:
 
   * exec → main window mapped, and → its first complete frame (on X11
     MapNotify and Damage, seen by zorvane-bench-watch; on Wayland the first
@@ -52,8 +53,11 @@ from typing import Optional
 
 ROOT = Path(__file__).resolve().parent.parent
 TITLE = "Zorvane編集ツール　Ver1.04"
-PLATFORMS = ("x11", "wayland")
-PLATFORM_NAMES = {"x11": "X11", "wayland": "Wayland"}
+PLATFORMS = ("x11", "wayland", "gnome-wayland", "gnome-x11")
+PLATFORM_NAMES = {"x11": "X11", "wayland": "Wayland", "gnome-wayland": "GNOME Wayland (mutter)",
+                  "gnome-x11": "GNOME X11 (mutter's Xwayland)"}
+# The pairs of platforms compared (Wayland over X11) after their tables.
+PLATFORM_PAIRS = (("wayland", "x11"), ("gnome-wayland", "gnome-x11"))
 
 # Targets (medians, ratios within one run).
 TARGET_FRAME_VS_HAND = 1.10
@@ -155,7 +159,7 @@ class Build:
         return p if p.exists() else None
 
     def watcher(self, platform: str) -> Path:
-        return self.bench / ("zorvane-bench-watch" if platform == "x11"
+        return self.bench / ("zorvane-bench-watch" if platform in ("x11", "gnome-x11")
                              else "zorvane-bench-wayland-watch")
 
     @property
@@ -307,6 +311,40 @@ class WaylandDesktop:
     def close(self) -> None:
         stop(self.procs)
         self.sway.close()
+
+
+class GnomeDesktop:
+    """A headless mutter on its own session bus (the tests' set-up), its
+    programs Wayland clients or, with `x11`, X11 clients of its Xwayland;
+    ended by close()."""
+
+    def __init__(self, work: Path, x11: bool):
+        sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+        from gnome_desktop import GnomeDesktop as Mutter  # noqa: E402  (the tests' set-up)
+        self.mutter = Mutter(x11=x11)
+        try:
+            self.mutter.start()
+            self.env = dict(base_env(work), XDG_RUNTIME_DIR=str(self.mutter.runtime_dir),
+                            DBUS_SESSION_BUS_ADDRESS=self.mutter.bus_address,
+                            XDG_SESSION_TYPE="wayland")
+            if x11:
+                self.env.update(DISPLAY=self.mutter.display, XAUTHORITY=self.mutter.xauthority,
+                                QT_QPA_PLATFORM="xcb")
+            else:
+                self.env.update(WAYLAND_DISPLAY=self.mutter.wayland_display,
+                                QT_QPA_PLATFORM="wayland")
+        except BaseException:
+            self.close()
+            raise
+
+    @staticmethod
+    def unavailable(x11: bool) -> Optional[str]:
+        sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+        from gnome_desktop import GnomeDesktop as Mutter  # noqa: E402
+        return Mutter.available(x11)
+
+    def close(self) -> None:
+        self.mutter.close()
 
 
 # ---------------------------------------------------------------------------
@@ -537,9 +575,11 @@ def startup_section(title: str, programs: list[Program], results: dict,
     names = {p.key: p.label for p in programs}
     for key, label, anchor, target in comparisons:
         name = names[anchor]
-        a, b = med[("zorvane", key)], med[(anchor, key)]
-        text = f"ratio {label}, zorvane / {name}"
-        paired = paired_ratio(results["zorvane"], results[anchor], key)
+        # Without EGL against without EGL, where both are measured.
+        subject = "zorvane_shm" if anchor == "hand_shm" and "zorvane_shm" in results else "zorvane"
+        a, b = med[(subject, key)], med[(anchor, key)]
+        text = f"ratio {label}, {names[subject]} / {name}"
+        paired = paired_ratio(results[subject], results[anchor], key)
         within = f"   (within rounds {paired:.2f})" if paired is not None else ""
         if a is None or not b:
             print(f"  {pad(text, LABEL)} n/a")
@@ -563,21 +603,29 @@ def platform_sections(title: str, programs: list[Program], results: dict,
             startup_section(f"{PLATFORM_NAMES[platform]}: {title}",
                             [p for p in programs if p.platform == platform], results[platform],
                             check_targets)
-    if not all(p in results for p in PLATFORMS):
-        return
-    print(f"\nWayland / X11: {title}")
-    for p in [p for p in programs if p.platform == "x11"]:
+    for wayland, x11 in PLATFORM_PAIRS:
+        if wayland in results and x11 in results:
+            pair_section(title, programs, results, wayland, x11, check_targets)
+
+
+def pair_section(title: str, programs: list[Program], results: dict, wayland: str, x11: str,
+                 check_targets: bool) -> None:
+    names = f"{PLATFORM_NAMES[wayland]} / {PLATFORM_NAMES[x11]}"
+    print(f"\n{names}: {title}")
+    for p in [p for p in programs if p.platform == x11]:
         for key, label in (("frame_ms", "first frame"), ("hwm_kb", "peak RSS")):
-            w = stats(good(results["wayland"][p.key], key))
-            x = stats(good(results["x11"][p.key], key))
+            if p.key not in results[wayland]:
+                continue
+            w = stats(good(results[wayland][p.key], key))
+            x = stats(good(results[x11][p.key], key))
             text = f"{p.label}: {label}, Wayland / X11"
             if not w or not x or not x[0]:
                 print(f"  {pad(text, LABEL)} n/a")
                 continue
-            paired = paired_ratio(results["wayland"][p.key], results["x11"][p.key], key)
+            paired = paired_ratio(results[wayland][p.key], results[x11][p.key], key)
             within = f"   (within rounds {paired:.2f})" if paired is not None else ""
             target = ""
-            if check_targets and p.key == "zorvane" and key == "hwm_kb":
+            if check_targets and wayland == "wayland" and p.key == "zorvane" and key == "hwm_kb":
                 ok = w[0] / x[0] <= TARGET_WAYLAND_RSS_VS_X11
                 target = f"   target ≤ {TARGET_WAYLAND_RSS_VS_X11:.2f}   {verdict(ok)}"
             print(f"  {pad(text, LABEL)} {w[0] / x[0]:6.2f}{target}{within}")
@@ -659,8 +707,9 @@ def main() -> int:
                         help="whole-fragment runs of zorvane on each platform (15)")
     parser.add_argument("--settle-ms", type=float, default=300.0,
                         help="wait after the first frame before reading VmHWM (300)")
-    parser.add_argument("--platforms", default="x11,wayland",
-                        help="x11, wayland or both (x11,wayland)")
+    parser.add_argument("--platforms", default=",".join(PLATFORMS),
+                        help="some of x11, wayland, gnome-wayland, gnome-x11 (all; the GNOME "
+                             "ones are left out where mutter cannot run)")
     parser.add_argument("--no-session-bus", action="store_true",
                         help="run without a private D-Bus session bus")
     parser.add_argument("--build-dir", type=Path,
@@ -672,7 +721,12 @@ def main() -> int:
     desktop_runs = args.runs if args.desktop_runs is None else args.desktop_runs
     platforms = [p for p in PLATFORMS if p in args.platforms.split(",")]
     if not platforms:
-        parser.error("--platforms names neither x11 nor wayland")
+        parser.error(f"--platforms names none of {', '.join(PLATFORMS)}")
+    for gnome in ("gnome-wayland", "gnome-x11"):
+        why = GnomeDesktop.unavailable(gnome == "gnome-x11") if gnome in platforms else None
+        if why:
+            log(f"bench: no {PLATFORM_NAMES[gnome]}: {why}")
+            platforms.remove(gnome)
 
     become_subreaper()
     build = Build(args.build_dir.resolve())
@@ -685,11 +739,19 @@ def main() -> int:
             Program("bare", "bare Qt window", build.bare, None)]
     # Each round runs every program on every platform, the order turning.
     programs = [p.on(platform) for platform in platforms for p in base]
-    if "wayland" in platforms:
-        # As Qt ships, the anchors load the EGL integration on Wayland; the
-        # same form told to draw into shared memory only, as zorvane does.
-        programs.append(Program("hand_shm", "hand-written, no EGL", build.hand_written,
-                                TITLE, "wayland", {"QT_WAYLAND_CLIENT_BUFFER_INTEGRATION": "none"}))
+    no_egl = {"QT_WAYLAND_CLIENT_BUFFER_INTEGRATION": "none"}
+    for wayland in ("wayland", "gnome-wayland"):
+        if wayland in platforms:
+            # As Qt ships, the anchors load the EGL integration on Wayland; the
+            # same form told to draw into shared memory only, as zorvane does
+            # where the compositor decorates windows.
+            programs.append(Program("hand_shm", "hand-written, no EGL", build.hand_written,
+                                    TITLE, wayland, no_egl))
+    if "gnome-wayland" in platforms:
+        # mutter decorates no Wayland window, and Qt 6.4 draws its own title
+        # bar only with EGL: the price of the title bar.
+        programs.append(Program("zorvane_shm", "zorvane, no EGL (no title bar)", build.zorvane,
+                                TITLE, "gnome-wayland", no_egl))
     work = Path(tempfile.mkdtemp(prefix="zorvane-bench-"))
     desktops: dict[str, object] = {}
     try:
@@ -697,6 +759,9 @@ def main() -> int:
             desktops["x11"] = Desktop(work, build.watcher("x11"), not args.no_session_bus)
         if "wayland" in platforms:
             desktops["wayland"] = WaylandDesktop(work, not args.no_session_bus)
+        for gnome in ("gnome-wayland", "gnome-x11"):
+            if gnome in platforms:
+                desktops[gnome] = GnomeDesktop(work, gnome == "gnome-x11")
         envs = {name: d.env for name, d in desktops.items()}
         settle = ["--settle-ms", str(args.settle_ms)]
         run_timeout = 40 + args.idle_seconds
@@ -755,7 +820,9 @@ def main() -> int:
         workflow: dict[str, list[dict]] = {}
         if args.workflow_runs > 0:
             log("bench: whole fragments")
-            zorvanes = [p for p in programs if p.key == "zorvane"]
+            # On X11 and sway only: the watchers drive them with XTEST and wtype.
+            zorvanes = [p for p in programs
+                        if p.key == "zorvane" and p.platform in ("x11", "wayland")]
             for r in range(args.workflow_runs):
                 text = "fragment" + chr(ord("a") + r % 26) + chr(ord("a") + r // 26 % 26)
                 for p in zorvanes[r % len(zorvanes):] + zorvanes[:r % len(zorvanes)]:

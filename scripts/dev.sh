@@ -56,6 +56,12 @@ test_packages=(
   libxcb-damage0-dev libxcb-xtest0-dev qt6-gtk-platformtheme
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus-bin
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  # The GNOME desktop of the end-to-end tests and the benchmark: headless
+  # mutter with its Xwayland, driven over its remote-desktop D-Bus interface
+  # from Python (python3-gi with GLib's and Gio's introspection data); the
+  # pointer's absolute positions go through a screen cast, which needs
+  # PipeWire.
+  mutter xwayland pipewire python3-gi gir1.2-glib-2.0
 )
 # The sanitizer and fuzzing runs of `test` and `fuzz`: clang and its runtimes
 # (libFuzzer).

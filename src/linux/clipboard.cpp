@@ -35,6 +35,9 @@ using Clock = std::chrono::steady_clock;
 
 // How long setText waits for the keeper to own the selection.
 constexpr std::chrono::milliseconds kKeeperBound{2000};
+// How long the end of the run waits for a compositor that keeps the
+// clipboard itself to read the text (it reads as soon as the text is set).
+constexpr std::chrono::milliseconds kCompositorReadBound{1000};
 
 int msLeft(Clock::time_point deadline) {
   const auto left =
@@ -340,6 +343,7 @@ void Clipboard::clear() {
     case Backend::kWayland:
     case Backend::kPlain:
       QGuiApplication::clipboard()->clear();
+      compositorCopy_.forget();
       placedWithQt_ = false;
       break;
     case Backend::kNone:
@@ -357,8 +361,10 @@ void Clipboard::setText(std::string_view utf8) {
         placedWithQt_ = false;
         break;
       }
-      qCInfo(logClipboard, "this process keeps the clipboard until it is replaced");
-      [[fallthrough]];
+      qCInfo(logClipboard, "no keeper; the text is placed from this process");
+      compositorCopy_.place(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+      placedWithQt_ = true;
+      break;
     case Backend::kPlain:
       QGuiApplication::clipboard()->setText(
           QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
@@ -376,6 +382,14 @@ void Clipboard::serveUntilReplaced() {
   }
   const bool servesItself = backend() == Backend::kWayland || backend() == Backend::kX11;
   if (!servesItself || !placedWithQt_) return;
+  if (backend() == Backend::kWayland) {
+    if (compositorCopy_.awaitCopy(kCompositorReadBound)) {
+      qCInfo(logClipboard, "the compositor keeps the clipboard");
+      placedWithQt_ = false;
+      return;
+    }
+    qCInfo(logClipboard, "this process keeps the clipboard until it is replaced");
+  }
   QClipboard* clipboard = QGuiApplication::clipboard();
   // Windowless from here on, possibly for hours: what the closing windows
   // freed is handled first, then what can be is given back.

@@ -14,10 +14,13 @@
 //                  other wlroots desktops, KDE Plasma), setText hands the text
 //                  to zorvane-clipboard-keeper-wayland in the same way, and
 //                  the program can end at once. Elsewhere (GNOME) only a
-//                  focused window may set the clipboard and nothing can take
-//                  it over later, so setText uses QClipboard while the window
-//                  has focus, and serveUntilReplaced keeps this process
-//                  alive, windowless, until the clipboard changes.
+//                  focused window may set the clipboard and no client can
+//                  take it over later, so setText uses QClipboard while the
+//                  window has focus. A compositor that keeps a copy of its
+//                  own (GNOME's mutter, Weston) reads the text at once; once
+//                  it has, the program can end (compositor_copy.h). Without
+//                  that read serveUntilReplaced keeps this process alive,
+//                  windowless, until the clipboard changes.
 //   anything else  ("offscreen" and the like) QClipboard, for as long as the
 //                  process lives.
 //
@@ -30,6 +33,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "linux/compositor_copy.h"
 
 namespace desktop {
 namespace clipboard_detail {
@@ -52,7 +57,8 @@ class Clipboard {
   // process itself holds the text (on Wayland without a keeper that took it,
   // or on X11 when no keeper took it), it waits (blocked in Qt's event
   // handling) until another program replaces it; everywhere else it returns
-  // at once.
+  // at once. On Wayland it first returns as soon as the compositor has a copy
+  // of its own (waiting at most about a second for it to read the text).
   void serveUntilReplaced();
 
  private:
@@ -67,6 +73,7 @@ class Clipboard {
   // X11: another program's text that clear() left for the next setText to
   // replace; emptied at the end of the run if nothing replaced it.
   bool foreignClearDue_ = false;
+  CompositorCopy compositorCopy_;  // Wayland without a keeper
 };
 
 // The parts of the hand-over that work without a display.

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "linux/wayland_graphics.h"
 
-#include <wayland-client.h>
-
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <cstdlib>
 #include <string_view>
+
+#include "linux/wayland_globals.h"
 
 namespace desktop {
 namespace {
@@ -20,24 +20,9 @@ bool isSet(const char* name) {
   return value && *value;
 }
 
-// One look at the compositor's globals over a connection of our own.
+// Whether the compositor draws the windows' decorations itself.
 bool compositorDecorates() {
-  wl_display* display = wl_display_connect(nullptr);
-  if (!display) return false;
-  bool decorates = false;
-  static const wl_registry_listener listener{
-      [](void* data, wl_registry*, std::uint32_t, const char* interface, std::uint32_t) {
-        if (std::string_view(interface) == "zxdg_decoration_manager_v1") {
-          *static_cast<bool*>(data) = true;
-        }
-      },
-      [](void*, wl_registry*, std::uint32_t) {}};
-  wl_registry* registry = wl_display_get_registry(display);
-  wl_registry_add_listener(registry, &listener, &decorates);
-  const bool answered = wl_display_roundtrip(display) >= 0;
-  wl_registry_destroy(registry);
-  wl_display_disconnect(display);
-  return answered && decorates;
+  return compositorOffers({"zxdg_decoration_manager_v1"}).value_or(false);
 }
 
 }  // namespace

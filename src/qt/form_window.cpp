@@ -8,7 +8,9 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -30,6 +32,17 @@
 
 namespace forms {
 namespace {
+
+// The window icon, a PNG resource, read as PNG. Given only a file name, Qt
+// offers the file to its image-format plugins in turn before its own PNG
+// reader, which loads the gif, ico and jpeg plugins at every start. A file
+// that is no PNG after all is left to Qt's own detection.
+QIcon windowIconFrom(const QString& path) {
+  QImageReader reader(path, "png");
+  reader.setAutoDetectImageFormat(false);
+  const QImage image = reader.read();
+  return image.isNull() ? QIcon(path) : QIcon(QPixmap::fromImage(image));
+}
 
 QColor qcolor(Rgb c) { return QColor(c.r, c.g, c.b); }
 
@@ -90,7 +103,7 @@ void FormWindow::applyWindowProperties() {
   const WindowDescription& w = description_.window;
   setWindowTitle(qstring(w.caption));
   if (w.iconImage != 0) {
-    setWindowIcon(QIcon(QStringLiteral(":/icons/zorvane-%1.png").arg(w.iconImage)));
+    setWindowIcon(windowIconFrom(QStringLiteral(":/icons/zorvane-%1.png").arg(w.iconImage)));
   }
 
   QPalette p = palette();
