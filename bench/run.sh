@@ -13,5 +13,5 @@
 # Xwayland); see bench/README.md. Ten minutes and more with the defaults.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-"$here/../scripts/dev.sh" deps
+"$here/../scripts/dev.sh" deps test
 exec python3 "$here/bench.py" "$@"

@@ -4,14 +4,23 @@
 its prompts and the colour chooser are answered and a few options are set,
 with the options that do not apply to the mode greyed out.
 
-    python3 docs/make_screenshots.py build/dev/src/shell/zorvane
+    python3 docs/make_screenshots.py [PROGRAM]
 
-Writes docs/mode-text.png, docs/mode-image.png and docs/mode-link.png, then
-presses ＯＫ and prints the fragment each run leaves on the clipboard.
+PROGRAM is the built zorvane: build/release/src/shell/zorvane (made by
+`scripts/dev.sh run`) or build/dev/src/shell/zorvane (made by
+`scripts/dev.sh test`); without it, the first of these that exists. It needs
+the end-to-end tests' tools: Xvfb, openbox, xdotool, xclip, xprop and
+ImageMagick (`scripts/dev.sh deps test` installs them).
+
+Writes docs/mode-text.png, docs/mode-image.png and docs/mode-link.png where
+the picture differs from the one there (a pixel-identical picture is left as
+it is, so git sees no change), then presses ＯＫ and prints the fragment each
+run leaves on the clipboard.
 """
 
 from __future__ import annotations
 
+import shutil
 import subprocess
 import sys
 from pathlib import Path
@@ -60,17 +69,34 @@ def shoot(desk: Desktop, program: Path, mode: tuple) -> None:
         desk.screenshot(screen)
         x, y, w, h = desk.window_geometry(form)
         left, top = max(0, x - MARGIN), max(0, y - MARGIN)
+        picture = desk.tmp / name
         subprocess.run(["convert", str(screen), "-crop",
                         f"{w + 2 * MARGIN}x{h + 2 * MARGIN}+{left}+{top}", "+repage",
-                        str(here / name)], check=True)
+                        str(picture)], check=True)
+        if same_picture(picture, here / name):
+            done = f"docs/{name} unchanged"
+        else:
+            shutil.copyfile(picture, here / name)
+            done = f"wrote docs/{name}"
         # The fragment it makes, for the README's text.
         click(desk, form, "BUTTON6")
         desk.key(desk.wait_window(DONE_BOX, pid=prog.pid), "Return")
         prog.wait(timeout=15)
         fragment = (desk.read_clipboard() or b"").decode("utf-8", "backslashreplace")
-        print(f"wrote docs/{name}; the fragment: {fragment}")
+        print(f"{done}; the fragment: {fragment}")
     finally:
         prog.kill()
+
+
+def same_picture(new: Path, old: Path) -> bool:
+    """True when old exists with the same size and pixels as new."""
+    if not old.exists():
+        return False
+    # compare's AE metric: the number of differing pixels, on standard
+    # error; exit 0 same, 1 different, 2 not comparable (other sizes).
+    done = subprocess.run(["compare", "-metric", "AE", str(new), str(old), "null:"],
+                          capture_output=True, text=True)
+    return done.returncode == 0 and done.stderr.strip() in ("0", "0 (0)")
 
 
 def click(desk: Desktop, form: int, name: str) -> None:
@@ -82,7 +108,21 @@ def click(desk: Desktop, form: int, name: str) -> None:
 
 
 def main() -> int:
-    program = Path(sys.argv[1]).resolve()
+    root = here.parent
+    candidates = ([Path(sys.argv[1])] if len(sys.argv) > 1 else
+                  [root / "build" / tree / "src" / "shell" / "zorvane" for tree in ("release", "dev")])
+    program = next((c.resolve() for c in candidates if c.is_file()), None)
+    if program is None:
+        print(f"make_screenshots.py: no program at {' or '.join(map(str, candidates))}; "
+              "build it first with scripts/dev.sh run (build/release) or scripts/dev.sh test "
+              "(build/dev)", file=sys.stderr)
+        return 1
+    missing = [tool for tool in ("Xvfb", "openbox", "xdotool", "xclip", "xprop", "convert",
+                                 "compare") if shutil.which(tool) is None]
+    if missing:
+        print(f"make_screenshots.py: {', '.join(missing)} missing; scripts/dev.sh deps test "
+              "installs what it needs", file=sys.stderr)
+        return 1
     desk = Desktop()
     desk.start()
     try:

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Sets up a Debian 12 machine for Zorvane, builds it with the presets of
-# CMakePresets.json (build/<preset>), then starts it, tests it or packages it.
-# Safe to run again: packages already there are not touched. Each subcommand
+# Sets up a Debian 12 or 13 machine for Zorvane, builds it with the presets
+# of CMakePresets.json (build/<preset>), then starts it, tests it or packages
+# it. Each command installs what it needs and no more (`deps COMMAND` only
+# that); safe to run again: packages already there are not touched, and
+# `undo` takes back what the script installed. Each subcommand
 # is a function cmd_<name> below, announced by a "#:" line that the usage
 # message prints.
 #
@@ -14,13 +16,28 @@
 # left behind. `deps` only installs and writes nothing into the checkout.
 #
 # Output: one line per step; apt's and CMake's own output go to log files
-# under $TMPDIR (named when a step fails); warnings and failures in full.
+# under $TMPDIR, one per command and step (apt-run.log, build-dev.log, ...;
+# named on the screen); warnings and failures in full.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # ---------------------------------------------------------------------------
-# Package lists (Debian 12 names). See the README for what each list brings.
+# Package lists. The lists below are the same on every Debian release; the
+# names that differ from one release to the next are set here, by the
+# VERSION_CODENAME of /etc/os-release, and nowhere else:
+#   clang              the sanitizer and fuzzing compiler: the release's clang
+#                      that has std::source_location (16 or newer)
+#   clipboard_manager  a clipboard manager the release ships, which one
+#                      clipboard test runs beside the program
+codename=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}") || codename=""
+case $codename in
+  bookworm) clang=16 clipboard_manager=parcellite ;;  # Debian 12
+  trixie) clang=19 clipboard_manager=diodon ;;        # Debian 13
+  *)  # later ones (testing): Debian 13's names, with the release's own clang
+    clang=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -1)
+    clang=${clang:-19} clipboard_manager=diodon ;;
+esac
 
 # What building and running need.
 run_packages=(
@@ -37,7 +54,7 @@ test_packages=(
   libgtest-dev libbenchmark-dev clang-format
   xvfb xauth openbox xclip xdotool x11-utils imagemagick python3 dbus-daemon
   desktop-file-utils appstream dpkg-dev file lintian
-  parcellite sway wtype wl-clipboard
+  "$clipboard_manager" sway wtype wl-clipboard
   libxcb-damage0-dev libxcb-xtest0-dev qt6-gtk-platformtheme
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus-bin
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
@@ -55,9 +72,9 @@ test_packages=(
   # The screen-reader test: Orca speaking through speech-dispatcher into a file.
   orca speech-dispatcher
 )
-# The sanitizer and fuzzing runs of `test` and `fuzz`: clang 16 and its
-# runtimes (libFuzzer); clang 14 lacks std::source_location.
-sanitizer_packages=(clang-16 libclang-rt-16-dev)
+# The sanitizer and fuzzing runs of `test` and `fuzz`: clang and its runtimes
+# (libFuzzer).
+sanitizer_packages=("clang-$clang" "libclang-rt-$clang-dev")
 # What `package` needs on top of building: cpack's DEB generator uses file
 # and dpkg-shlibdeps (dpkg-dev).
 package_packages=(dpkg-dev file)
@@ -72,18 +89,37 @@ windows_packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
 )
 
-# Files that installing the test packages would add to every user's login.
-# Each is diverted by dpkg to a name that no desktop reads (autostart only
-# reads *.desktop), so that the test tools never start by themselves; undo
-# with `dpkg-divert --rename --remove <file>`.
-no_autostart=(
-  /etc/xdg/autostart/parcellite-startup.desktop
-  # ibus-mozc's GNOME entries (one adds Mozc to the input sources at the
-  # next login) and IBus's unit that a GNOME session would start.
-  /etc/xdg/autostart/ibus-mozc-gnome-initial-setup.desktop
-  /etc/xdg/autostart/ibus-mozc-launch-xwayland.desktop
-  /usr/lib/systemd/user/gnome-session.target.wants/org.freedesktop.IBus.session.GNOME.service
+# packages_for <command>: what the command needs, by list.
+packages_for() {
+  case $1 in
+    run) echo "${run_packages[@]}" ;;
+    test) echo "${run_packages[@]}" "${test_packages[@]}" "${sanitizer_packages[@]}" \
+      "${windows_packages[@]}" ;;
+    stress) echo "${run_packages[@]}" "${test_packages[@]}" ;;
+    fuzz) echo "${run_packages[@]}" "${sanitizer_packages[@]}" ;;
+    package) echo "${run_packages[@]}" "${package_packages[@]}" ;;
+    windows) echo "${windows_packages[@]}" ;;
+    all) packages_for test; echo "${package_packages[@]}" ;;
+    *) return 1 ;;
+  esac
+}
+
+# Autostart entries that packages of the lists add to every user's login, by
+# package. When this script newly installs such a package, the entry is
+# diverted by dpkg to a name that no desktop reads (autostart only reads
+# *.desktop) before the package is unpacked, so the test tools never start by
+# themselves; a package that was there before is left as it is. A package
+# with several entries lists them separated by spaces.
+# `scripts/dev.sh undo` removes the diversions again.
+declare -A autostart_of=(
+  [parcellite]=/etc/xdg/autostart/parcellite-startup.desktop
+  [diodon]=/etc/xdg/autostart/diodon-autostart.desktop
+  # ibus-mozc's GNOME entries (one adds Mozc to the input sources at the next
+  # login) and IBus's unit that a GNOME session would start.
+  [ibus-mozc]="/etc/xdg/autostart/ibus-mozc-gnome-initial-setup.desktop /etc/xdg/autostart/ibus-mozc-launch-xwayland.desktop"
+  [ibus]=/usr/lib/systemd/user/gnome-session.target.wants/org.freedesktop.IBus.session.GNOME.service
 )
+diverted_suffix=zorvane-tests-off
 
 # The same needs by their usual names, for systems without apt.
 generic_needs="CMake >= 3.25, Ninja, a C++20 compiler (GCC >= 12), pkg-config, \
@@ -126,11 +162,33 @@ fi
 as_owner() {
   if [ -n "$owner" ]; then
     command -v runuser >/dev/null ||
-      die "$root belongs to $owner; run this as $owner (not as root), after installing as root with: $root/scripts/dev.sh deps"
+      die "$root belongs to $owner; run this as $owner (not as root), after installing as root with: $root/scripts/dev.sh deps $for_command"
     runuser -u "$owner" -- "$@"
   else
     "$@"
   fi
+}
+
+# How this user can run a command as root, for the advice printed: root
+# itself; sudo for a user who may well use it (in the sudo group); su
+# otherwise (sudo missing, or not allowed).
+root_way() {
+  if [ "$(id -u)" -eq 0 ]; then
+    echo root
+  elif command -v sudo >/dev/null && id -nG | tr ' ' '\n' | grep -qxE 'sudo|wheel|admin'; then
+    echo sudo
+  else
+    echo su
+  fi
+}
+
+# as_root_advice <command>: the command as this user would run it as root.
+as_root_advice() {
+  case $(root_way) in
+    root) echo "$*" ;;
+    sudo) echo "sudo $*" ;;
+    su) echo "$* (in a root shell: su -)" ;;
+  esac
 }
 
 # Refuses to build into a build directory the builder cannot write, say one
@@ -143,7 +201,7 @@ check_build_dir() {
   local foreign
   foreign=$(find "$dir" ! -user "$user" -print -quit 2>/dev/null || true)
   if [ -n "$foreign" ]; then
-    die "$dir holds files that $user does not own (e.g. $foreign), left by a run as another user or root. Remove the build directory once, as root: sudo rm -rf '$dir'"
+    die "$dir holds files that $user does not own (e.g. $foreign), left by a run as another user or root. Remove the build directory once, as root: $(as_root_advice "rm -rf '$dir'")"
   fi
 }
 
@@ -152,14 +210,17 @@ check_build_dir() {
 
 have_apt() { command -v apt-get >/dev/null && command -v dpkg-query >/dev/null; }
 
-# Prints which of the packages are not installed.
+# distinct <word...>: each word once, in the order first given.
+distinct() { printf '%s\n' "$@" | awk 'NF && !seen[$0]++'; }
+
+# Prints which of the packages are not installed, each once.
 missing_packages() {
   # dpkg-query fails when it has never heard of one of them; what it knows
   # is still listed.
   { dpkg-query -W -f='${Package} ${db:Status-Status}\n' "$@" 2>/dev/null || true; } |
     awk '$2 == "installed" {print $1}' | sort -u >"$logs/installed.txt"
   local p
-  for p in "$@"; do grep -qxF "$p" "$logs/installed.txt" || echo "$p"; done
+  for p in $(distinct "$@"); do grep -qxF "$p" "$logs/installed.txt" || echo "$p"; done
 }
 
 # Sets as_root to the way of running a command as root, or explains what is
@@ -172,11 +233,11 @@ become_root() {
     return 0
   fi
   how="Someone who may use sudo can install them once with:
-    sudo $root/scripts/dev.sh deps"
+    sudo $root/scripts/dev.sh deps $for_command"
   if ! command -v sudo >/dev/null; then
     reason="sudo is not installed"
     how="Install them once in a root shell (su -) with:
-    $root/scripts/dev.sh deps"
+    $root/scripts/dev.sh deps $for_command"
   elif sudo -n true 2>/dev/null; then
     as_root=(sudo)
     return 0
@@ -187,6 +248,10 @@ become_root() {
       return 0
     fi
     reason="sudo refused (you may not be allowed to use sudo here)"
+  elif [ "$(root_way)" = su ]; then
+    reason="$(id -un) is not in the sudo group, so sudo would refuse (and there is no terminal to type a password on)"
+    how="Someone who may use sudo, or root in a root shell (su -), can install them once with:
+    sudo $root/scripts/dev.sh deps $for_command"
   else
     reason="sudo needs a password and there is no terminal to type it on"
   fi
@@ -194,14 +259,20 @@ become_root() {
 dev.sh: these Debian packages are missing: $*
 Installing them needs root, and $reason.
 $how
-(it installs what every command of dev.sh needs and builds nothing), or by hand:
+(it installs what \`$for_command\` needs and builds nothing), or by hand:
     apt-get update && apt-get install --no-install-recommends $*
 Then run this command again.
 EOF
   exit 1
 }
 
-# install_missing <package...>: installs what is not there yet.
+# Where this script notes, as root, the packages it installed (each command
+# adds what it brought, dependencies included): what `undo` removes.
+# (ZORVANE_DEV_STATE: another place, for the script's own test.)
+state=${ZORVANE_DEV_STATE:-/var/lib/zorvane-dev}
+
+# install_missing <package...>: installs what is not there yet (each package
+# once), with the log of the command that asked for it.
 install_missing() {
   if ! have_apt; then
     no_apt_notice
@@ -212,19 +283,40 @@ install_missing() {
   [ ${#missing[@]} -eq 0 ] && return 0
   become_root "${missing[@]}"
   local apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
-  local file
-  for file in "${no_autostart[@]}"; do
-    "${as_root[@]}" dpkg-divert --quiet --local --rename --divert "$file.zorvane-tests-off" --add "$file"
+  local log=$logs/apt-$for_command.log package file
+  # Only packages installed now get their autostart entry diverted; one that
+  # is already there (even removed with its files kept) is left alone.
+  for package in "${missing[@]}"; do
+    for file in ${autostart_of[$package]:-}; do
+      [ ! -e "$file" ] || continue
+      "${as_root[@]}" dpkg-divert --quiet --local --rename --divert "$file.$diverted_suffix" --add "$file"
+    done
   done
   local noun=packages
   [ ${#missing[@]} -eq 1 ] && noun=package
-  say "Installing ${#missing[@]} Debian $noun (log: $logs/apt.log): ${missing[*]}"
+  say "Installing ${#missing[@]} Debian $noun for \`$for_command\` (log: $log): ${missing[*]}"
+  installed_now >"$logs/before.txt"
   {
     "${apt[@]}" update -q && "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"
-  } >"$logs/apt.log" 2>&1 || {
-    tail -n 30 "$logs/apt.log" >&2
-    die "apt-get failed (full log: $logs/apt.log)"
+  } >"$log" 2>&1 || {
+    tail -n 30 "$log" >&2
+    die "apt-get failed (full log: $log)"
   }
+  # What this install added, with everything it pulled in, for `undo`.
+  installed_now | comm -13 "$logs/before.txt" - >"$logs/added.txt"
+  "${as_root[@]}" mkdir -p "$state"
+  "${as_root[@]}" sh -c 'cat "$1" >>"$2"' - "$logs/added.txt" "$state/installed.txt"
+  local size
+  size=$(sed -n 's/^Need to get [^ ]* [kMG]*B\/\{0,1\}\([^ ]* [kMG]*B\) of archives.*/\1 download/p
+    s/^Need to get \([^ ]* [kMG]*B\) of archives.*/\1 download/p
+    s/^After this operation, \(.*\) of additional disk space will be used./\1 on disk/p' "$log" |
+    paste -sd, | sed 's/,/, /g')
+  say "Installed $(wc -l <"$logs/added.txt") packages in all, with what they depend on (${size:-sizes in $log})"
+}
+
+# The names of the installed packages, sorted.
+installed_now() {
+  { dpkg-query -W -f='${Package} ${db:Status-Status}\n' || true; } | awk '$2 == "installed" {print $1}' | sort
 }
 
 # Without apt nothing can be checked: say what is needed and carry on when
@@ -276,7 +368,11 @@ build() {
 
 #: run      install what building needs, build, start zorvane
 cmd_run() {
-  install_missing "${run_packages[@]}"
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    die "run starts the program's window, and there is no graphical desktop here: neither DISPLAY nor WAYLAND_DISPLAY is set. Run it in a terminal of a desktop session (X11 or Wayland); to install and build only: scripts/dev.sh deps run, then cmake --preset release && cmake --build --preset release"
+  fi
+  # shellcheck disable=SC2046
+  install_missing $(packages_for run)
   build release
   local program=$root/build/release/src/shell/zorvane
   say "Starting $program"
@@ -297,28 +393,30 @@ run_tests() {
   return $status
 }
 
-#: test     install what the tests need, build, run every test (CI runs this)
-#           then the unit and widget tests under the sanitizers (build/asan)
-#           and each fuzz target for a bounded number of inputs (build/fuzz)
-#           and the Windows build's tests under Wine (build/windows)
+#: test     install what the tests need, build, run every test (CI runs this):
+#:          every test of build/dev, the unit and widget tests under the
+#:          sanitizers (build/asan), each fuzz target for a bounded number of
+#:          inputs (build/fuzz), the Windows build's tests under Wine
+#:          (build/windows)
 cmd_test() {
-  install_missing "${run_packages[@]}" "${test_packages[@]}" "${sanitizer_packages[@]}" \
-    "${windows_packages[@]}"
-  build dev
+  # shellcheck disable=SC2046
+  install_missing $(packages_for test)
   export LANG=C.UTF-8 LC_ALL=C.UTF-8
-  run_tests dev
-  build asan
-  run_tests asan
-  build fuzz
-  run_tests fuzz
-  build windows
-  run_tests windows
+  # Every run goes on after another's failing tests (a build that fails still
+  # ends the command); the failed runs are named at the end.
+  local preset failed=()
+  for preset in dev asan fuzz windows; do
+    build "$preset"
+    run_tests "$preset" || failed+=("$preset")
+  done
+  [ ${#failed[@]} -eq 0 ] || die "tests failed in: ${failed[*]} (every result: $logs/ctest-<preset>.log)"
 }
 
 #: windows  cross-build zorvane.exe, its installer and its portable archive (build/windows)
 cmd_windows() {
   have_apt || die "the Windows build is cross-built on Debian (MinGW-w64, NSIS)"
-  install_missing "${windows_packages[@]}"
+  # shellcheck disable=SC2046
+  install_missing $(packages_for windows)
   build windows
   say "Packaging (log: $logs/cpack-windows.log)"
   quietly cpack-windows as_owner cpack --config "$root/build/windows/CPackConfig.cmake" \
@@ -335,7 +433,8 @@ cmd_windows() {
 cmd_fuzz() {
   local seconds=${1:-60}
   [[ $seconds =~ ^[0-9]+$ ]] || die "fuzz: SECONDS must be a whole number, not $seconds"
-  install_missing "${run_packages[@]}" "${sanitizer_packages[@]}"
+  # shellcheck disable=SC2046
+  install_missing $(packages_for fuzz)
   build fuzz
   local dir=$root/build/fuzz failed=0 passed=0 name i pids=()
   local targets=(cp932_fuzzer text_operations_fuzzer composition_fuzzer prompt_field_fuzzer
@@ -368,7 +467,8 @@ cmd_fuzz() {
 #: package  build the Debian package build/release/zorvane_<version>_<arch>.deb
 cmd_package() {
   have_apt || die "the package is a Debian package: build it on Debian (cpack needs dpkg-dev)"
-  install_missing "${run_packages[@]}" "${package_packages[@]}"
+  # shellcheck disable=SC2046
+  install_missing $(packages_for package)
   build release
   say "Packaging (log: $logs/cpack.log)"
   quietly cpack as_owner cpack --config "$root/build/release/CPackConfig.cmake" -B "$root/build/release"
@@ -383,17 +483,58 @@ cmd_package() {
 #: stress   [RUNS] build as test, run the whole suite RUNS (20) times on two
 #:          cores, then as often beside a busy loop per core (tests/stress.sh)
 cmd_stress() {
-  install_missing "${run_packages[@]}" "${test_packages[@]}"
+  # shellcheck disable=SC2046
+  install_missing $(packages_for stress)
   build dev
   as_owner "$root/tests/stress.sh" "$root/build/dev" "${1:-20}"
 }
 
-#: deps     install what run, test and package need, nothing else
+#: deps     COMMAND  install what COMMAND (run, test, package, windows, fuzz,
+#:          stress; all for every one) needs, build nothing
 cmd_deps() {
-  install_missing "${run_packages[@]}" "${test_packages[@]}" "${sanitizer_packages[@]}" \
-    "${package_packages[@]}" "${windows_packages[@]}"
-  have_apt && say "Every package that Zorvane's build, tests and package need is installed."
+  local packages
+  [ $# -eq 1 ] && packages=$(packages_for "$1") ||
+    die "deps: name the command to prepare for: deps run, deps test, deps package, deps windows, deps fuzz, deps stress or deps all"
+  # shellcheck disable=SC2086
+  install_missing $packages
+  have_apt && say "Every package that \`$1\` needs is installed."
   return 0
+}
+
+#: undo     [--yes] take back what this script changed on the system: purge
+#:          the packages it installed (apt asks first, unless --yes) and
+#:          remove the autostart diversions; the checkout and build/ stay
+cmd_undo() {
+  have_apt || die "undo: this is not a Debian system; the script changed nothing on it"
+  local packages=() file diverted yes=()
+  case ${1:-} in
+    --yes) yes=(-y) ;;
+    "") ;;
+    *) die "undo: the only option is --yes, not $1" ;;
+  esac
+  if [ -f "$state/installed.txt" ]; then
+    # Those of them still installed.
+    mapfile -t packages < <(sort -u "$state/installed.txt" | comm -12 - <(installed_now))
+  fi
+  mapfile -t diverted < <(dpkg-divert --list "*.$diverted_suffix" | sed -n 's/^local diversion of \(.*\) to .*/\1/p')
+  if [ ${#packages[@]} -eq 0 ] && [ ${#diverted[@]} -eq 0 ]; then
+    say "Nothing to undo: no package installed by this script is left, and no autostart entry is diverted."
+    return 0
+  fi
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || die "undo needs root: run it in a root shell (su -): $root/scripts/dev.sh undo"
+    as_root=(sudo)
+  fi
+  if [ ${#packages[@]} -gt 0 ]; then
+    say "Purging the ${#packages[@]} packages that dev.sh installed (apt lists them and asks first)"
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 purge "${yes[@]}" "${packages[@]}"
+    "${as_root[@]}" rm -f "$state/installed.txt"
+    "${as_root[@]}" rmdir "$state" 2>/dev/null || true
+  fi
+  for file in "${diverted[@]}"; do
+    "${as_root[@]}" dpkg-divert --quiet --local --rename --remove "$file"
+    say "Autostart entry back: $file"
+  done
 }
 
 usage() {
@@ -405,4 +546,8 @@ usage() {
 command=${1:-}
 if [ -z "$command" ] || ! declare -F "cmd_$command" >/dev/null; then usage; fi
 shift
+# The command whose needs are being installed: its log is apt-<it>.log, and
+# the advice to someone without root names it.
+for_command=$command
+if [ "$command" = deps ] && [ $# -gt 0 ]; then for_command=$1; fi
 "cmd_$command" "$@"

@@ -99,7 +99,9 @@ def missing_tools() -> list[str]:
 # ------------------------------------------------------------- the tree
 
 def role(acc) -> str:
-    return acc.getRoleName()
+    # at-spi2-core 2.50 and later (Debian 13) call a push button "button".
+    name = acc.getRoleName()
+    return "push button" if name == "button" else name
 
 
 def states(acc) -> set[str]:

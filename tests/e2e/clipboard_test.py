@@ -514,14 +514,21 @@ class ProtocolTest(X11Case):
 
 
 class ManagerTest(X11Case):
-    """With a clipboard manager (parcellite) running as well."""
+    """With a clipboard manager running as well: the first of these that is
+    installed (Debian 12 ships parcellite, Debian 13 diodon)."""
 
-    clipboard_manager = "parcellite"
+    # How many more answers of the keeper show that the manager has looked
+    # after the keeper took the clipboard: parcellite looks on a timer of its
+    # own (three: a whole look, and the next begun); diodon reads once, when
+    # the clipboard changes owner, which has happened by then (none more).
+    MANAGERS = {"parcellite": 3, "diodon": 0}
 
     def setUp(self):
         import shutil
-        if shutil.which(self.clipboard_manager) is None:
-            self.skipTest(f"{self.clipboard_manager} is not installed")
+        found = [name for name in self.MANAGERS if shutil.which(name)]
+        if not found:
+            self.skipTest(f"no clipboard manager installed ({', '.join(self.MANAGERS)})")
+        self.clipboard_manager = found[0]
         super().setUp()
 
     def test_text_outlives_the_program_with_a_manager(self):
@@ -529,13 +536,12 @@ class ManagerTest(X11Case):
         copy = copy_with_driver(self.desk, text)
         self.assertEqual(copy.status, 0)
         self.assertEqual(self.desk.read_clipboard(), text)
-        # The manager looks at the clipboard on a timer of its own. Once the
-        # keeper has answered it three times more (a whole look, and the
-        # next begun), or has ended (the manager took the clipboard over),
-        # the text must still be exact.
+        # Once the manager has looked (see MANAGERS), or the keeper has ended
+        # (the manager took the clipboard over), the text must still be exact.
         keeper = self.one_keeper()
         answered = answers_sent(keeper)
-        wait_until(lambda: (lambda now: now is None or now >= answered + 3)(answers_sent(keeper)),
+        more = self.MANAGERS[self.clipboard_manager]
+        wait_until(lambda: (lambda now: now is None or now >= answered + more)(answers_sent(keeper)),
                    WINDOW_TIMEOUT, "the clipboard manager to look at the clipboard")
         self.assertEqual(self.desk.read_clipboard(), text)
         self.assertEqual(self.desk.read_clipboard("text/plain;charset=utf-8"), text)

@@ -30,7 +30,7 @@ keeper) become its children when their parents end, can be waited for and
 never linger as zombies.
 
 Tools needed: Xvfb, openbox, xdotool, xclip, xprop and xwininfo (x11-utils),
-import (imagemagick); parcellite for the clipboard-manager case.
+import (imagemagick); parcellite or diodon for the clipboard-manager case.
 
 ``SwayDesktop`` offers the same for Wayland on a headless sway (windows by
 title through swaymsg, keys with wtype, the clipboard with wl-paste and

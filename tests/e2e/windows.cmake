@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
 # End-to-end tests of the Windows program under Wine on Xvfb with openbox
 # (windows_test.py, on desktop.py and the Linux runs' steps), in a Wine prefix
-# of their own: the unit tests' prefix runs without a display.
+# of their own: the unit tests' prefix runs without a display. Theirs is
+# made from the unit tests' prefix, whose Windows binaries it shares through
+# hard links (about 680 MB of the 695).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 # Keeps Wine's clipboard bridge alive after zorvane.exe has ended.
@@ -23,6 +25,8 @@ foreach(group Window Faults Fragments FragmentsEnglish Links Prompts Placement F
                    --idle $<TARGET_FILE:wine_idle>
                    --recorder $<TARGET_FILE:url_recorder>
                    --prefix ${PROJECT_BINARY_DIR}/wine-prefix-e2e
+                   --base-prefix ${ZORVANE_WINE_PREFIX}
+                   --wine-run ${PROJECT_SOURCE_DIR}/tests/support/wine_run.sh
                    --locales ${PROJECT_BINARY_DIR}/locales
                    --shots ${PROJECT_BINARY_DIR}/screenshots
                    --author-host ${ZORVANE_AUTHOR_HOST} --download-host ${ZORVANE_DOWNLOAD_HOST}

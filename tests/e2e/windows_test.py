@@ -55,6 +55,7 @@ from __future__ import annotations
 import argparse
 import fcntl
 import json
+import os
 import re
 import shutil
 import subprocess
@@ -73,6 +74,11 @@ FAULTY: Path
 IDLE: Path
 RECORDER: Path
 PREFIX: Path
+BASE_PREFIX: Optional[Path] = None
+WINE_RUN: Optional[Path] = None
+# The files of a prefix that Wine only reads once the prefix is made.
+SHARED_SUFFIXES = {".dll", ".exe", ".drv", ".sys", ".ocx", ".acm", ".cpl", ".tlb", ".ax",
+                   ".ds", ".msstyles", ".ttf", ".nls", ".mui"}
 LOCALES: Path
 SHOTS: Optional[Path] = None
 AUTHOR_HOST = "zorvane.example.org"
@@ -231,9 +237,40 @@ class WineCase(unittest.TestCase):
         self.addCleanup(self.stop_wine)
         if not (PREFIX / "system.reg").exists():
             PREFIX.parent.mkdir(parents=True, exist_ok=True)
-            self.desk.wine("wineboot", "-i", timeout=BOOT_TIMEOUT)
+            if not self.clone_base_prefix():
+                self.desk.wine("wineboot", "-i", timeout=BOOT_TIMEOUT)
         wf.bind_characters(self.desk.display, self.CHARACTERS)
         self.idle = self.desk.run([WINE, str(IDLE)])
+
+    def clone_base_prefix(self) -> bool:
+        """Makes PREFIX as a copy of the unit tests' prefix (made first when
+        missing), its Windows binaries hard links to that prefix's files, so
+        that the two prefixes cost the disk of one. The registry files and
+        everything else are copied: Wine writes those. False when there is
+        no base prefix to copy."""
+        if BASE_PREFIX is None or WINE_RUN is None:
+            return False
+        subprocess.run([str(WINE_RUN), str(BASE_PREFIX)], check=True, timeout=BOOT_TIMEOUT,
+                       stdin=subprocess.DEVNULL, capture_output=True)
+        partial = PREFIX.with_name(PREFIX.name + ".partial")
+        shutil.rmtree(partial, ignore_errors=True)
+
+        def copy(source: str, target: str) -> None:
+            if Path(source).suffix.lower() in SHARED_SUFFIXES:
+                try:
+                    os.link(source, target)
+                    return
+                except OSError:
+                    pass
+            try:
+                shutil.copy2(source, target)
+            except FileNotFoundError:
+                pass  # a temporary file of the unit tests' Wine, gone meanwhile
+
+        shutil.copytree(BASE_PREFIX, partial, symlinks=True, copy_function=copy,
+                        ignore=shutil.ignore_patterns("*.tmp"))
+        partial.rename(PREFIX)
+        return True
 
     def stop_wine(self) -> None:
         self.desk.wine("wineserver", "-k", check=False)
@@ -719,10 +756,14 @@ GROUPS = {"Window": WindowTest, "Faults": FaultsTest, "Fragments": FragmentsTest
 
 def main() -> int:
     global PROGRAM, FAULTY, IDLE, RECORDER, PREFIX, LOCALES, SHOTS, AUTHOR_HOST, DOWNLOAD_HOST
+    global BASE_PREFIX, WINE_RUN
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     for name in ("program", "faulty", "idle", "recorder", "prefix", "locales"):
         parser.add_argument(f"--{name}", required=True, type=Path)
     parser.add_argument("--shots", type=Path, help="where to keep the screenshot of the form")
+    parser.add_argument("--base-prefix", type=Path,
+                        help="the prefix to copy the test's own from (hard links for binaries)")
+    parser.add_argument("--wine-run", type=Path, help="tests/support/wine_run.sh, which makes it")
     parser.add_argument("--author-host", default=AUTHOR_HOST)
     parser.add_argument("--download-host", default=DOWNLOAD_HOST)
     parser.add_argument("groups", nargs="*", metavar="GROUP", help=", ".join(GROUPS))
@@ -734,6 +775,8 @@ def main() -> int:
     IDLE, RECORDER = args.idle.resolve(), args.recorder.resolve()
     PREFIX, LOCALES = args.prefix.resolve(), args.locales.resolve()
     SHOTS = args.shots.resolve() if args.shots else None
+    BASE_PREFIX = args.base_prefix.resolve() if args.base_prefix else None
+    WINE_RUN = args.wine_run.resolve() if args.wine_run else None
     AUTHOR_HOST, DOWNLOAD_HOST = args.author_host, args.download_host
     missing = [t for t in ("wine", "wineserver", "winepath", "localedef", "Xvfb", "openbox",
                            "xdotool", "xclip", "xwininfo", "import", "convert", "identify")

@@ -48,8 +48,9 @@ echo "Recommends: $(field Recommends)"
 # The package names alone, one a line.
 names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
 # Computed by dpkg-shlibdeps from the programs' libraries...
+# (Debian 13 names some of them with t64, for its 64-bit time_t.)
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1; do
-  check "Depends has $package (computed)" grep -qxF "$package" <<<"$names"
+  check "Depends has $package (computed)" grep -qxF -e "$package" -e "${package}t64" <<<"$names"
 done
 # ...and named by the build: GIO is loaded at run time, Qt's Japanese texts
 # and the fonts are no libraries.

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Installs the build into a throwaway prefix and checks what lands there:
 # exactly the expected files, the menu entry and AppStream data valid in place,
-# icon image 1 at 32 pixels and the larger renderings at their sizes.
+# icon image 1 at 32 pixels and the larger renderings at their sizes; then
+# uninstalls it as the README says and checks that nothing is left.
 #
 #   check_install.sh <build dir> <source dir>
 set -euo pipefail
@@ -69,5 +70,14 @@ done
 check "the 32-pixel icon has 16 colours at most" \
   bash -c 'file -b "$1" | grep -q "4-bit colormap"' _ "$prefix/share/icons/hicolor/32x32/apps/$app.png"
 
-[ $fail -eq 0 ] && echo "install into a temporary prefix: all expected files, all valid"
+# Out again with the README's two lines: every file, then every directory
+# that the install left empty, the prefix itself included.
+manifest=$build/install_manifest.txt
+xargs -d '\n' rm -f <"$manifest"
+xargs -d '\n' dirname <"$manifest" | sort -u | xargs -d '\n' rmdir -p --ignore-fail-on-non-empty
+check "uninstalled: nothing left of the prefix ($(find "$prefix" 2>/dev/null | head -3 | tr '\n' ' '))" \
+  test ! -e "$prefix"
+check "uninstalled: what was beside it stays" test -f "$root/install.log"
+
+[ $fail -eq 0 ] && echo "install into a temporary prefix: all expected files, all valid; uninstalled without a trace"
 exit $fail

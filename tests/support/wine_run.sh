@@ -5,10 +5,15 @@
 # discovery of GoogleTest).
 #
 #   wine_run.sh PREFIX program.exe [arguments...]
+#   wine_run.sh PREFIX            (makes the prefix only)
 #
 # The prefix is made on first use (wineboot, a few tens of seconds), one
 # process at a time; the .NET and HTML engines that Wine would offer to
 # install are left out, so nothing waits for an answer.
+# With ZORVANE_WINE_BASE_PREFIX set (another prefix of the build), the new
+# prefix is a copy of that one instead (made first when missing), its files
+# hard links but for those Wine writes (registry, .ini, logs...), so that the
+# two cost the disk of one.
 set -euo pipefail
 prefix=$1
 shift
@@ -17,12 +22,26 @@ if [ ! -f "$prefix/system.reg" ]; then
   mkdir -p "$(dirname "$prefix")"
   (
     flock 9
-    if [ ! -f "$prefix/system.reg" ]; then
+    base=${ZORVANE_WINE_BASE_PREFIX:-}
+    if [ -f "$prefix/system.reg" ]; then
+      :
+    elif [ -n "$base" ] && [ "$base" != "$prefix" ]; then
+      ZORVANE_WINE_BASE_PREFIX="" "$0" "$base"
+      rm -rf "$prefix.partial"
+      cp -al "$base" "$prefix.partial"
+      # Every file Wine may write gets a copy of its own.
+      (cd "$prefix.partial" && find . -type f ! \( -iname '*.dll' -o -iname '*.exe' -o -iname '*.drv' \
+        -o -iname '*.sys' -o -iname '*.ocx' -o -iname '*.acm' -o -iname '*.cpl' -o -iname '*.tlb' \
+        -o -iname '*.ax' -o -iname '*.ds' -o -iname '*.ttf' -o -iname '*.nls' -o -iname '*.mui' \) \
+        -exec cp --remove-destination "$base/{}" {} \;)
+      mv "$prefix.partial" "$prefix"
+    else
       wineboot -i >/dev/null 2>&1
       wineserver -w
     fi
   ) 9>"$prefix.lock"
 fi
+[ $# -gt 0 ] || exit 0
 # One wineserver for the whole test run: it stays a minute after its last
 # client, so that a test never connects just as the server shuts down (Wine
 # then fails the test with "wine client error: recvmsg: Connection reset by
