@@ -118,6 +118,9 @@ declare -A autostart_of=(
   # login) and IBus's unit that a GNOME session would start.
   [ibus-mozc]="/etc/xdg/autostart/ibus-mozc-gnome-initial-setup.desktop /etc/xdg/autostart/ibus-mozc-launch-xwayland.desktop"
   [ibus]=/usr/lib/systemd/user/gnome-session.target.wants/org.freedesktop.IBus.session.GNOME.service
+  # Orca's entry asks GNOME's screen-reader setting, a condition that not
+  # every desktop's autostart reads.
+  [orca]=/etc/xdg/autostart/orca-autostart.desktop
 )
 diverted_suffix=zorvane-tests-off
 
