@@ -81,16 +81,6 @@ int captionMargin(ControlKind k) {
 // A caption narrowed to less than this (percent) would not be read easily.
 constexpr int kMinStretch = 75;
 
-SIZE extentOf(HWND control, HFONT font, const std::wstring& caption) {
-  SIZE size{};
-  HDC dc = GetDC(control);
-  HGDIOBJ old = SelectObject(dc, font);
-  GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(control, dc);
-  return size;
-}
-
 template <typename F>
 F systemFunction(const char* name) {
   HMODULE user32 = GetModuleHandleW(L"user32.dll");
@@ -117,6 +107,8 @@ FormWindow::FormWindow(const FormDescription& description, RaiseEvent raise)
 
 FormWindow::~FormWindow() {
   if (hwnd_) DestroyWindow(hwnd_);
+  // The class holds this form's icons and brush: a later form registers anew.
+  UnregisterClassW(kClassName, GetModuleHandleW(nullptr));
   for (HFONT f : fonts_) DeleteObject(f);
   for (auto& [colour, brush] : brushes_) DeleteObject(brush);
   if (background_) DeleteObject(background_);
@@ -129,10 +121,23 @@ bool FormWindow::create() {
   const WindowDescription& w = description_.window;
   background_ = CreateSolidBrush(colorRef(w.background));
 
+  // The icons are the class's, so that the window system takes them up once,
+  // as the window is made, rather than again for each WM_SETICON.
+  if (const int icon = iconIdOf(w.iconResource)) {
+    bigIcon_ =
+        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+    smallIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), 0));
+  }
+
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = windowProc;
   wc.hInstance = instance;
+  wc.hIcon = bigIcon_;
+  wc.hIconSm = smallIcon_;
   wc.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
   wc.hbrBackground = background_;
   wc.lpszClassName = kClassName;
@@ -141,22 +146,12 @@ bool FormWindow::create() {
   hwnd_ = CreateWindowExW(0, kClassName, wideOfUtf8(w.caption).c_str(), kWindowStyle, w.x, w.y,
                           w.width, w.height, nullptr, nullptr, instance, this);
   if (!hwnd_) return false;
+  // The controls are made at the monitor's DPI, so that none is moved again
+  // before the window shows.
+  dpi_ = dpiOf(hwnd_);
   // The form takes no typing: the input method stays off on it and its controls.
   ImmAssociateContext(hwnd_, nullptr);
   DeleteMenu(GetSystemMenu(hwnd_, FALSE), SC_MAXIMIZE, MF_BYCOMMAND);
-
-  if (const int icon = iconIdOf(w.iconResource)) {
-    bigIcon_ =
-        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON,
-                                      GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-    smallIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXSMICON),
-                                               GetSystemMetrics(SM_CYSMICON), 0));
-    if (bigIcon_) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
-    if (smallIcon_) {
-      SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
-    }
-  }
 
   const std::size_t n = description_.controls.size();
   controls_.reserve(n);
@@ -164,21 +159,30 @@ bool FormWindow::create() {
     const ControlDescription& d = description_.controls[i];
     HWND c = CreateWindowExW(
         0, d.kind == ControlKind::StaticText ? L"STATIC" : L"BUTTON", wideOfUtf8(d.caption).c_str(),
-        styleOf(d), d.x, d.y, d.width, d.height, hwnd_,
+        styleOf(d), scaled(d.x), scaled(d.y), scaled(d.width), scaled(d.height), hwnd_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), instance, nullptr);
     if (!c) return false;
-    // Earlier controls lie over later ones, so each frame lies behind its buttons.
-    SetWindowPos(c, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ImmAssociateContext(c, nullptr);
-    if (d.kind == ControlKind::OptionButton || d.kind == ControlKind::CheckBox) {
-      SendMessageW(c, BM_SETCHECK, d.initiallyOn ? BST_CHECKED : BST_UNCHECKED, 0);
+    // Buttons are made unchecked.
+    if ((d.kind == ControlKind::OptionButton || d.kind == ControlKind::CheckBox) && d.initiallyOn) {
+      SendMessageW(c, BM_SETCHECK, BST_CHECKED, 0);
     }
     controls_.push_back(c);
   }
 
+  // Earlier controls lie over later ones, so each frame lies behind its
+  // buttons. The system puts each new child below its elder siblings (the
+  // dialog manager relies on it), which is that order already; were the
+  // first control not on top, the controls are put in order one by one.
+  if (n > 0 && GetWindow(hwnd_, GW_CHILD) != controls_.front()) {
+    for (HWND control : controls_) {
+      SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  }
+
   runs_ = OptionRuns(description_.controls);
 
-  applyDpi(dpiOf(hwnd_), nullptr);
+  applyDpi(dpi_, nullptr);
   return true;
 }
 
@@ -207,29 +211,27 @@ SIZE FormWindow::frameSize(UINT dpi) const {
 }
 
 void FormWindow::applyDpi(UINT dpi, const RECT* suggested) {
-  dpi_ = dpi;
   // Control rectangles are pixels at 96 dots per inch, scaled to the
-  // monitor's; fonts are sized in points at its DPI.
+  // monitor's (they are made so, and moved when it changes); fonts are sized
+  // in points at its DPI.
+  const bool moved = dpi != dpi_;
+  dpi_ = dpi;
   for (HFONT f : fonts_) DeleteObject(f);
   fonts_.assign(controls_.size(), nullptr);
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     const ControlDescription& d = description_.controls[i];
-    SetWindowPos(controls_[i], nullptr, scaled(d.x), scaled(d.y), scaled(d.width), scaled(d.height),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (moved) {
+      SetWindowPos(controls_[i], nullptr, scaled(d.x), scaled(d.y), scaled(d.width),
+                   scaled(d.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     fitFont(i, caption(i));
   }
 
   // The largest client area: 80 × 24 character cells of the form font.
   const WindowDescription& w = description_.window;
   HFONT formFont = createFontOfHeight(w.fontFace, scaled(w.fontPixelHeight));
-  HDC dc = GetDC(hwnd_);
-  HGDIOBJ old = SelectObject(dc, formFont);
-  SIZE dot{};
-  GetTextExtentPoint32W(dc, L".", 1, &dot);
-  TEXTMETRICW tm{};
-  GetTextMetricsW(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd_, dc);
+  const SIZE dot = textExtent(formFont, L".");
+  const TEXTMETRICW tm = textMetrics(formFont);
   DeleteObject(formFont);
   largestClient_ = {80 * dot.cx, 24 * (tm.tmHeight + tm.tmExternalLeading)};
 
@@ -410,18 +412,13 @@ void FormWindow::fitFont(std::size_t index, const std::wstring& caption) {
   const ControlDescription& d = description_.controls[index];
   HFONT font = createFont(d.font, dpi_);
   const int room = scaled(d.width - captionMargin(d.kind));
-  const SIZE needed = extentOf(controls_[index], font, caption);
+  const SIZE needed = textExtent(font, caption);
   if (room > 0 && needed.cx > room) {
     const int stretch = MulDiv(room, 100, needed.cx);
     if (d.kind != ControlKind::StaticText || stretch >= kMinStretch) {
       LOGFONTW f{};
       GetObjectW(font, sizeof f, &f);
-      HDC dc = GetDC(controls_[index]);
-      HGDIOBJ old = SelectObject(dc, font);
-      TEXTMETRICW tm{};
-      GetTextMetricsW(dc, &tm);
-      SelectObject(dc, old);
-      ReleaseDC(controls_[index], dc);
+      const TEXTMETRICW tm = textMetrics(font);
       // Glyph widths are whole pixels, so the narrowing is not quite in
       // proportion: a few steps until the caption fits or the limit is reached.
       const LONG floor = std::max<LONG>(1, MulDiv(tm.tmAveCharWidth, kMinStretch, 100));
@@ -434,13 +431,15 @@ void FormWindow::fitFont(std::size_t index, const std::wstring& caption) {
         if (!narrow) break;
         DeleteObject(font);
         font = narrow;
-        now = extentOf(controls_[index], font, caption);
+        now = textExtent(font, caption);
       }
     }
   }
   HFONT old = fonts_[index];
   fonts_[index] = font;
-  SendMessageW(controls_[index], WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  // Redrawn at once only when there is something to see.
+  SendMessageW(controls_[index], WM_SETFONT, reinterpret_cast<WPARAM>(font),
+               IsWindowVisible(hwnd_));
   if (old) DeleteObject(old);
 }
 
