@@ -4,9 +4,10 @@
 # licence, and the installer, run silently (/S) under Wine as an ordinary user
 # would, installs both per-user with a Start-menu entry and an uninstall entry
 # under the program's Japanese name (the entry's flags as DWORDs, its size);
-# both executables carry a Japanese version resource. Run again silently, the
-# installer replaces the installed version. The uninstaller (/S) takes all of
-# that away again.
+# both executables carry a Japanese version resource. Run again, the
+# installer asks in Japanese whether to remove the installed version: はい
+# and then cancelling the installer leaves that installation as it was, and a
+# silent run replaces it. The uninstaller (/S) takes all of that away again.
 #
 #   check_windows_installer.sh <build dir>
 #
@@ -14,7 +15,7 @@
 # Exit status 77 when Wine, Xvfb or makensis is missing.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-for tool in wine wineserver winepath xvfb-run makensis unzip iconv python3; do
+for tool in wine wineserver winepath xvfb-run xdotool xwininfo makensis unzip iconv python3; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
 
@@ -93,6 +94,53 @@ if wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zorv
   fail "the install wrote to the machine's registry"
 fi
 echo "ok: installed per-user in $programs, with a Start-menu entry and an uninstall entry ($((16#$size)) KiB)"
+
+# The installer run again, by hand: はい (Enter, the default button) to the
+# question, then the installer cancelled on its first page (Escape, and Enter
+# to confirm). The installation stays as it was.
+answered=$work/answered
+cat >"$work/answer.sh" <<'EOF'
+# On the private display, one window after the other: the question, the
+# first page, the confirmation of the cancel.
+installer=$1 answered=$2
+shown_window() { # a shown window named Zorvane... that is none of "$@", within 60 s
+  for _ in $(seq 600); do
+    for w in $(xdotool search --name Zorvane 2>/dev/null); do
+      case " $* " in *" $w "*) continue ;; esac
+      xwininfo -id "$w" 2>/dev/null | grep -q IsViewable && { echo "$w"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
+# A key that reaches Wine before the window has taken the focus is lost: it
+# is pressed again while the window stays, at most 30 times.
+press_until_gone() { # window, key
+  for _ in $(seq 30); do
+    xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
+    xdotool windowfocus "$1" key "$2" 2>/dev/null
+    sleep 1
+  done
+  return 1
+}
+wine "$installer" >/dev/null 2>&1 &
+runner=$!
+question=$(shown_window) && press_until_gone "$question" Return &&
+  wizard=$(shown_window "$question") && xdotool windowfocus "$wizard" key Escape &&
+  confirm=$(shown_window "$question" "$wizard") && press_until_gone "$confirm" Return &&
+  for _ in $(seq 300); do kill -0 "$runner" 2>/dev/null || break; sleep 0.1; done &&
+  ! kill -0 "$runner" 2>/dev/null && touch "$answered"
+kill "$runner" 2>/dev/null
+wineserver -k
+EOF
+# (The server that reg started, without a display, ends first.)
+wineserver -w
+in_wine sh "$work/answer.sh" "$installer" "$answered" >"$work/cancel.log" 2>&1 || true
+[ -f "$answered" ] || fail "the installer did not ask, show its first page and end on cancel: $(tail -5 "$work/cancel.log")"
+[ -f "$programs/zorvane.exe" ] && [ -f "$programs/Uninstall.exe" ] ||
+  fail "はい and then cancelling removed the installed version: $(ls "$programs" 2>&1)"
+grep -q '"UninstallString"=' <<<"$(entry_of)" || fail "はい and then cancelling removed the uninstall entry"
+echo "ok: はい to the question and then cancelling leaves the installation as it was"
 
 # Run again silently, it replaces the installation.
 in_wine sh -c 'wine "$0" /S && wineserver -w' "$installer" >"$work/reinstall.log" 2>&1 ||
