@@ -1,75 +1,103 @@
 // SPDX-License-Identifier: MIT
-// The prompt's field over arbitrary edits: insertions, replacements and
-// deletions of arbitrary UTF-8 (invalid bytes included) and UTF-16 (lone
-// surrogates included) at arbitrary places, each passed through fitEdit as
-// the field does. After every edit the field holds at most 64 bytes of
-// code-page text, whole characters, no control character, and it was changed
-// only with a hint saying so (a paste's line breaks aside).
+// The prompt's field rule that both toolkits share, over arbitrary edits:
+// insertions, replacements and deletions of arbitrary UTF-16 (lone
+// surrogates, decomposed text and marks included) at arbitrary places, in a
+// text or an address field, each passed through fitField as a field does.
+// After every edit the field holds at most 64 bytes of code-page text, whole
+// characters, no control character (and in an address nothing that would
+// end the attribute), and it was changed only with a hint saying so, a
+// paste's line breaks and its composition aside.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <QString>
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "check.h"
-#include "qt/input_dialog.h"
-#include "qt/qt_text.h"
+#include "text/cp932.h"
+#include "text/unicode.h"
+#include "toolkit/prompt_field.h"
 #include "toolkit/prompt_rules.h"
 
 using fuzzing::check;
 
 namespace {
 
-QString insertion(FuzzedDataProvider& in) {
-  if (in.ConsumeBool()) return QString::fromUtf8(in.ConsumeRandomLengthString(96));
+std::u16string insertion(FuzzedDataProvider& in) {
   const std::string raw = in.ConsumeRandomLengthString(96);
-  QString s;
+  std::u16string s;
+  if (in.ConsumeBool()) {
+    // Mostly characters that matter here: ASCII, kana, marks, spaces.
+    static constexpr char16_t kPicks[] = {u'a',   u'"',   u'<',   u' ',   u'\n',  0x3000,
+                                          0x304B, 0x3099, 0x309A, 0x0301, 0x0065, 0xFEFF,
+                                          0xFE0F, 0x00A0, 0x1B,   0xD83D, 0xDE00, 0x65E5};
+    for (unsigned char b : raw) s += kPicks[b % std::size(kPicks)];
+    return s;
+  }
   for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
-    s += QChar(static_cast<char16_t>(static_cast<unsigned char>(raw[i]) |
-                                     static_cast<unsigned char>(raw[i + 1]) << 8));
+    s += static_cast<char16_t>(static_cast<unsigned char>(raw[i]) |
+                               static_cast<unsigned char>(raw[i + 1]) << 8);
   }
   return s;
 }
 
-bool isLineBreak(QChar c) {
-  return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029);
+// UTF-8 of UTF-16 that has only whole pairs; empty with `ok` false otherwise.
+std::string utf8Of(std::u16string_view s, bool& ok) {
+  ok = true;
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    char32_t c = s[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+        s[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(s[++i]) - 0xDC00);
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      ok = false;
+      return {};
+    }
+    out += text::utf8Of(c);
+  }
+  return out;
 }
 
-QString withoutLineBreaks(QString s) {
-  s.removeIf(isLineBreak);
-  return s;
-}
+bool isLineBreak(char16_t c) { return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029; }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
-  QString field;
+  const forms::FieldKind kind =
+      in.ConsumeBool() ? forms::FieldKind::Address : forms::FieldKind::Text;
+  std::u16string field;
   for (int step = 0; step < 16 && in.remaining_bytes() > 0; ++step) {
-    const auto at = static_cast<qsizetype>(in.ConsumeIntegralInRange<std::size_t>(0, field.size()));
-    const auto cut = static_cast<qsizetype>(
-        in.ConsumeIntegralInRange<std::size_t>(0, static_cast<std::size_t>(field.size() - at)));
-    const QString inserted = insertion(in);
-    const QString after = field.left(at) + inserted + field.mid(at + cut);
+    const std::size_t at = in.ConsumeIntegralInRange<std::size_t>(0, field.size());
+    const std::size_t cut = in.ConsumeIntegralInRange<std::size_t>(0, field.size() - at);
+    const std::u16string inserted = insertion(in);
+    const std::u16string after = field.substr(0, at) + inserted + field.substr(at + cut);
     // Usually the cursor ends the insertion; anywhere at all now and then.
-    const int cursor = in.ConsumeBool()
-                           ? static_cast<int>(at + inserted.size())
-                           : in.ConsumeIntegralInRange(-2, static_cast<int>(after.size()) + 2);
-    const forms::FieldEdit edit = forms::fitEdit(field, after, cursor);
+    const std::size_t cursor = in.ConsumeBool()
+                                   ? at + inserted.size()
+                                   : in.ConsumeIntegralInRange<std::size_t>(0, after.size() + 2);
+    const forms::FieldFit fit = forms::fitField(field, after, cursor, kind);
 
-    const std::optional<text::Text> answer = forms::textOf(edit.text);
-    check(answer.has_value(), "the field is whole characters of the code page");
-    check(forms::fitsField(*answer), "at most 64 bytes and no control character");
-    check(edit.cursor >= 0 && edit.cursor <= edit.text.size(), "the cursor inside the field");
-    if (edit.hint.isEmpty()) {
-      check(edit.text == withoutLineBreaks(edit.text) &&
-                withoutLineBreaks(after).size() == edit.text.size() &&
-                std::equal(edit.text.begin(), edit.text.end(), withoutLineBreaks(after).begin()),
-            "without a hint nothing but line breaks is left out");
+    bool whole = false;
+    const text::Encoding answer = text::toCp932(utf8Of(fit.text, whole));
+    check(whole && answer.ok(), "the field is whole characters of the code page");
+    check(forms::fitsField(answer.text, kind), "at most 64 bytes, nothing the field refuses");
+    check(fit.cursor <= fit.text.size(), "the cursor inside the field");
+    if (fit.hint.empty()) {
+      // Nothing left out but line breaks; composition may join characters.
+      std::u16string unbroken = after;
+      std::erase_if(unbroken, isLineBreak);
+      bool ok = false;
+      const std::string want = utf8Of(unbroken, ok);
+      check(fit.text.size() <= unbroken.size(), "without a hint nothing is added");
+      if (ok && fit.text.size() == unbroken.size()) {
+        check(utf8Of(fit.text, whole) == want,
+              "without a hint nothing but line breaks is left out");
+      }
     }
-    field = edit.text;
+    field = fit.text;
   }
   return 0;
 }

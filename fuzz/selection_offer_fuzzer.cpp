@@ -14,29 +14,13 @@
 
 #include "check.h"
 #include "clipboard_keeper/handover.h"
-#include "clipboard_keeper/selection_offer.h"
+#include "clipboard_keeper/x11/selection_offer.h"
+#include "support/keeper_atoms.h"
 
 using fuzzing::check;
 using namespace clipboard_keeper;
 
 namespace {
-
-Atoms numbered() {
-  Atoms a;
-  a.string = 31;
-  a.atom = 4;
-  a.integer = 19;
-  a.targets = 300;
-  a.timestamp = 301;
-  a.multiple = 302;
-  a.atomPair = 303;
-  a.utf8String = 304;
-  a.textPlainUtf8 = 305;
-  a.textPlain = 306;
-  a.text = 307;
-  a.incr = 308;
-  return a;
-}
 
 std::string utf8OfLatin1(const std::string& latin1) {
   std::string out;
@@ -71,7 +55,7 @@ void checkPieces(const PropertyValue& value, std::size_t chunk) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
-  const Atoms a = numbered();
+  const Atoms a = testAtoms();
   const std::string header = in.ConsumeBytesAsString(kHeaderSize);
   if (const auto length = decodeHeader(header)) {
     check(*length <= kMaxTextSize, "a header's length is bounded");

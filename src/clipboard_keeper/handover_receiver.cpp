@@ -2,6 +2,7 @@
 #include "clipboard_keeper/handover_receiver.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,6 +50,16 @@ std::optional<std::string> readHandover(int fd) {
   std::string text(static_cast<std::size_t>(*size), '\0');
   if (!readFully(fd, text.data(), text.size())) return std::nullopt;
   return text;
+}
+
+bool programWaits(int fd) {
+  pollfd p{fd, 0, 0};
+  for (;;) {
+    const int r = ::poll(&p, 1, 0);
+    if (r < 0 && errno == EINTR) continue;
+    // A pipe's writing end reports an error once its reader has gone.
+    return r == 0 || (r > 0 && !(p.revents & (POLLERR | POLLHUP | POLLNVAL)));
+  }
 }
 
 bool tellReady(int fd) {

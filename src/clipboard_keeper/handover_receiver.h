@@ -30,14 +30,19 @@ bool leaveStarter();
 // over the bound, or the writer stopped short.
 std::optional<std::string> readHandover(int fd);
 
+// Whether the program still waits for the ready byte (the ready pipe's
+// reader is there). One that has stopped waiting keeps the text itself.
+bool programWaits(int fd);
+
 // Writes the ready byte. False when the program has stopped waiting (the
-// pipe's reader is gone), in which case the keeper should leave.
+// pipe's reader is gone).
 bool tellReady(int fd);
 
 // A keeper's whole run, whatever it keeps the text with: `Keeper` has
-// `bool own(std::string text)` (takes the selection, true once it has it)
-// and `void serve()` (answers until the selection is lost). Returns the
-// process's exit status; `name` is for the one line a start by hand gets.
+// `bool connect()` (reaches the display server), `bool own(std::string
+// text)` (takes the selection, true once it has it) and `void serve()`
+// (answers until the selection is lost). Returns the process's exit status;
+// `name` is for the one line a start by hand gets.
 template <typename Keeper>
 int runKeeper(const char* name) {
   ::signal(SIGPIPE, SIG_IGN);
@@ -51,12 +56,16 @@ int runKeeper(const char* name) {
   ::close(kTextFd);
   if (!text) return 1;
   Keeper keeper;
-  if (!keeper.own(std::move(*text))) return 1;
-  // When the program has stopped waiting it has gone on without us: leave,
-  // which also gives up the selection.
-  const bool awaited = tellReady(kReadyFd);
+  if (!keeper.connect()) return 1;
+  // A keeper that comes after the program stopped waiting leaves the
+  // clipboard alone: the program serves the text itself, and another
+  // program may have copied something since.
+  if (!programWaits(kReadyFd) || !keeper.own(std::move(*text))) return 1;
+  // When the program stopped waiting in the moment since, we have taken the
+  // selection over from it (it held the same text): serve it all the same,
+  // so that the clipboard is not left empty.
+  tellReady(kReadyFd);
   ::close(kReadyFd);
-  if (!awaited) return 0;
   keeper.serve();
   return 0;
 }

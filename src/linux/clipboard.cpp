@@ -122,40 +122,76 @@ bool writeAll(int fd, std::string_view bytes, Clock::time_point deadline) {
   return true;
 }
 
-// Waits until the deadline for the keeper's ready byte; false on end of file
-// (the keeper failed) or when the time is up.
-bool awaitReady(int fd, Clock::time_point deadline) {
+// Waits until the deadline for the keeper's ready byte: taken, or ended
+// without it (end of file, another byte), or too slow.
+clipboard_detail::HandOver awaitReady(int fd, Clock::time_point deadline) {
+  using clipboard_detail::HandOver;
   for (;;) {
     pollfd p{fd, POLLIN, 0};
     const int r = ::poll(&p, 1, msLeft(deadline));
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
+    if (r == 0) return HandOver::kTooSlow;
+    if (r < 0) return HandOver::kEndedWithoutIt;
     char byte = 0;
     const ssize_t n = ::read(fd, &byte, 1);
     if (n < 0 && errno == EINTR) continue;
-    return n == 1 && byte == clipboard_keeper::kReadyByte;
+    return n == 1 && byte == clipboard_keeper::kReadyByte ? HandOver::kTaken
+                                                          : HandOver::kEndedWithoutIt;
   }
 }
 
-// Empties the CLIPBOARD selection on the program's own X connection, whoever
-// owns it, and waits until the server has done it so that a keeper started
-// next takes the selection after it.
-void clearX11Selection() {
+xcb_connection_t* x11Connection() {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-  if (!c || xcb_connection_has_error(c)) return;
+  return c && !xcb_connection_has_error(c) ? c : nullptr;
+}
+
+xcb_atom_t clipboardAtom(xcb_connection_t* c) {
   constexpr char kName[] = "CLIPBOARD";
   std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
       xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr),
       &std::free);
-  if (!atom) return;
-  xcb_set_selection_owner(c, XCB_NONE, atom->atom, XCB_CURRENT_TIME);
-  std::free(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
+  return atom ? atom->atom : XCB_NONE;
+}
+
+// Whether the CLIPBOARD selection's owner is a window of this process's own
+// X connection (Qt's clipboard window): the server tells, not Qt, which
+// believes it owns the selection even when the server refused it.
+bool x11SelectionIsOurs() {
+  xcb_connection_t* c = x11Connection();
+  const xcb_atom_t atom = c ? clipboardAtom(c) : XCB_NONE;
+  if (atom == XCB_NONE) return false;
+  std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom), nullptr), &std::free);
+  const xcb_setup_t* setup = xcb_get_setup(c);
+  return owner && owner->owner != XCB_NONE &&
+         (owner->owner & ~setup->resource_id_mask) == setup->resource_id_base;
+}
+
+// Empties the CLIPBOARD selection on the program's own X connection, whoever
+// owns it, and waits until the server has done it.
+void clearX11Selection() {
+  xcb_connection_t* c = x11Connection();
+  const xcb_atom_t atom = c ? clipboardAtom(c) : XCB_NONE;
+  if (atom == XCB_NONE) return;
+  xcb_set_selection_owner(c, XCB_NONE, atom, XCB_CURRENT_TIME);
+  std::free(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom), nullptr));
 }
 
 }  // namespace
 
 namespace clipboard_detail {
+
+const char* describe(HandOver result) {
+  switch (result) {
+    case HandOver::kTaken: return "it took the text";
+    case HandOver::kNotStarted: return "it could not be started";
+    case HandOver::kTextNotTaken: return "it stopped reading the text";
+    case HandOver::kEndedWithoutIt: return "it ended without taking the clipboard";
+    case HandOver::kTooSlow: return "it did not take the clipboard in time";
+  }
+  return "";
+}
 
 std::vector<std::string> keeperCandidates(const std::string& exePath, KeeperFor display) {
   std::vector<std::string> list;
@@ -173,14 +209,16 @@ std::vector<std::string> keeperCandidates(const std::string& exePath, KeeperFor 
   return list;
 }
 
-bool handOverToKeeper(const std::string& keeperPath, std::string_view utf8,
-                      std::chrono::milliseconds bound) {
+HandOver handOverToKeeper(const std::string& keeperPath, std::string_view utf8,
+                          std::chrono::milliseconds bound) {
   const auto deadline = Clock::now() + bound;
-  if (utf8.size() > clipboard_keeper::kMaxTextSize) return false;
+  if (utf8.size() > clipboard_keeper::kMaxTextSize) return HandOver::kNotStarted;
 
   Fd textRead, textWrite, readyRead, readyWrite;
-  if (!highPipe(textRead, textWrite) || !highPipe(readyRead, readyWrite)) return false;
-  if (::fcntl(textWrite.get(), F_SETFL, O_NONBLOCK) != 0) return false;
+  if (!highPipe(textRead, textWrite) || !highPipe(readyRead, readyWrite)) {
+    return HandOver::kNotStarted;
+  }
+  if (::fcntl(textWrite.get(), F_SETFL, O_NONBLOCK) != 0) return HandOver::kNotStarted;
 
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
@@ -209,17 +247,24 @@ bool handOverToKeeper(const std::string& keeperPath, std::string_view utf8,
   posix_spawnattr_destroy(&attributes);
   textRead.reset();
   readyWrite.reset();
-  if (spawned != 0) return false;
+  if (spawned != 0) return HandOver::kNotStarted;
 
-  bool ready = false;
+  bool written = false;
   {
     SigpipeGuard guard;
     const auto header = clipboard_keeper::encodeHeader(utf8.size());
-    ready = writeAll(textWrite.get(), std::string_view(header.data(), header.size()), deadline) &&
-            writeAll(textWrite.get(), utf8, deadline);
+    written = writeAll(textWrite.get(), std::string_view(header.data(), header.size()), deadline) &&
+              writeAll(textWrite.get(), utf8, deadline);
   }
   textWrite.reset();
-  ready = ready && awaitReady(readyRead.get(), deadline);
+  HandOver result = HandOver::kTooSlow;
+  if (written) {
+    result = awaitReady(readyRead.get(), deadline);
+  } else if (msLeft(deadline) > 0) {
+    result = HandOver::kTextNotTaken;
+  }
+  // Closing our end tells a keeper that comes later that nobody waits: it
+  // then leaves without taking the selection.
   readyRead.reset();
 
   // The process we started leaves at once when it is the real keeper (its
@@ -229,7 +274,7 @@ bool handOverToKeeper(const std::string& keeperPath, std::string_view utf8,
     ::kill(pid, SIGKILL);
     ::waitpid(pid, &status, 0);
   }
-  return ready;
+  return result;
 }
 
 }  // namespace clipboard_detail
@@ -248,24 +293,50 @@ bool Clipboard::handOver(std::string_view utf8, clipboard_detail::KeeperFor disp
   for (const std::string& keeper :
        clipboard_detail::keeperCandidates(ownExecutablePath(), display)) {
     if (::access(keeper.c_str(), X_OK) != 0) continue;
-    if (clipboard_detail::handOverToKeeper(keeper, utf8, kKeeperBound)) {
+    const auto result = clipboard_detail::handOverToKeeper(keeper, utf8, kKeeperBound);
+    if (result == clipboard_detail::HandOver::kTaken) {
       qCInfo(logClipboard, "%s holds the clipboard (%zu bytes)", keeper.c_str(), utf8.size());
       return true;
     }
-    qCInfo(logClipboard, "%s did not take the clipboard (%zu bytes)", keeper.c_str(), utf8.size());
+    qCInfo(logClipboard, "%s did not take the clipboard (%zu bytes): %s", keeper.c_str(),
+           utf8.size(), clipboard_detail::describe(result));
     return false;
   }
   qCInfo(logClipboard, "no clipboard keeper found");
   return false;
 }
 
+void Clipboard::clearX11() {
+  // What this process placed goes at once; another program's text stays
+  // until setText has the new text safe (Qt's own clear would take it away
+  // at once, after asking its owner for its targets).
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard->ownsClipboard()) clipboard->clear();
+  placedWithQt_ = false;
+  foreignClearDue_ = true;
+}
+
+void Clipboard::setTextX11(std::string_view utf8) {
+  // This process takes the selection with the text first: from here on the
+  // text is pasteable, whatever becomes of the keeper, which then takes the
+  // selection over from us.
+  QGuiApplication::clipboard()->setText(
+      QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+  foreignClearDue_ = false;
+  placedWithQt_ = x11SelectionIsOurs();
+  if (!placedWithQt_) qCInfo(logClipboard, "the X server did not give this process the clipboard");
+  if (handOver(utf8, clipboard_detail::KeeperFor::kX11)) {
+    placedWithQt_ = false;
+  } else if (placedWithQt_) {
+    qCInfo(logClipboard, "this process keeps the clipboard until it is replaced");
+  } else {
+    qCInfo(logClipboard, "nothing was placed");
+  }
+}
+
 void Clipboard::clear() {
   switch (backend()) {
-    case Backend::kX11:
-      // Qt's own clear does nothing unless Qt owns the selection.
-      QGuiApplication::clipboard()->clear();
-      clearX11Selection();
-      break;
+    case Backend::kX11: clearX11(); break;
     case Backend::kWayland:
     case Backend::kPlain:
       QGuiApplication::clipboard()->clear();
@@ -278,11 +349,7 @@ void Clipboard::clear() {
 
 void Clipboard::setText(std::string_view utf8) {
   switch (backend()) {
-    case Backend::kX11:
-      if (!handOver(utf8, clipboard_detail::KeeperFor::kX11)) {
-        qCInfo(logClipboard, "nothing was placed");
-      }
-      break;
+    case Backend::kX11: setTextX11(utf8); break;
     case Backend::kWayland:
       // A compositor without data control (GNOME) makes the keeper give up
       // at once; then this process keeps the text itself.
@@ -303,7 +370,12 @@ void Clipboard::setText(std::string_view utf8) {
 }
 
 void Clipboard::serveUntilReplaced() {
-  if (backend() != Backend::kWayland || !placedWithQt_) return;
+  if (backend() == Backend::kX11 && foreignClearDue_) {
+    clearX11Selection();  // cleared, and nothing placed after
+    foreignClearDue_ = false;
+  }
+  const bool servesItself = backend() == Backend::kWayland || backend() == Backend::kX11;
+  if (!servesItself || !placedWithQt_) return;
   QClipboard* clipboard = QGuiApplication::clipboard();
   // Windowless from here on, possibly for hours: what the closing windows
   // freed is handled first, then what can be is given back.

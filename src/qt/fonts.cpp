@@ -3,11 +3,16 @@
 
 #include <QFontDatabase>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 #include <cmath>
 
 namespace forms {
+namespace {
+// On by default for warnings: the one thing it says is worth saying.
+Q_LOGGING_CATEGORY(logFonts, "zorvane.fonts", QtWarningMsg)
+}  // namespace
 
 void installFaceSubstitutes() {
   QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
@@ -16,6 +21,14 @@ void installFaceSubstitutes() {
                              {QStringLiteral("IPAPMincho"), QStringLiteral("IPA P明朝")});
   QFont::insertSubstitutions(QStringLiteral("FixedSys"),
                              {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Monospace")});
+}
+
+void warnWithoutJapaneseFace() {
+  if (!QFontDatabase::families(QFontDatabase::Japanese).isEmpty()) return;
+  qCWarning(logFonts,
+            "no font that draws Japanese is installed, so the window's texts show as boxes; "
+            "install the IPA fonts (fonts-ipafont-gothic and fonts-ipafont-mincho on Debian "
+            "and Ubuntu)");
 }
 
 QString familyFor(std::string_view face) {

@@ -18,6 +18,12 @@ namespace forms {
 // Call once before the first font is made.
 void installFaceSubstitutes();
 
+// When the desktop has no face that draws Japanese (every caption would
+// show as boxes), says so once on standard error, in the log category
+// zorvane.fonts, with the packages to install. Call after the application
+// is made.
+void warnWithoutJapaneseFace();
+
 // The installed family that stands in for a face: its first substitute that
 // the desktop has, or the face itself when it has none of them.
 QString familyFor(std::string_view face);

@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "toolkit/form_geometry.h"
+
 namespace forms {
 namespace {
 
-constexpr int kIndicator = 13, kLabelSpacing = 4, kButtonMargin = 2, kMinStretch = 75;
+constexpr int kIndicator = 13, kLabelSpacing = 4, kButtonMargin = 2;
 
 // The width, in percent, that fitCaption left a control's caption: a dynamic
 // property of the control, absent when the caption is drawn as it is.
@@ -149,24 +151,15 @@ QStyle* formStyle() {
   return style;
 }
 
-void fitCaption(QWidget* control, const QString& caption, CaptionRoom room) {
-  int room_px = control->width();
-  switch (room) {
-    case CaptionRoom::Button: room_px -= 2 * (kButtonMargin + 2); break;
-    case CaptionRoom::Indicator: room_px -= kIndicator + kLabelSpacing + 2; break;
-    case CaptionRoom::Plain: room_px -= 2; break;
-  }
+void fitCaption(QWidget* control, const QString& caption, ControlKind kind) {
+  const int room = control->width() - captionMargin(kind);
   const int needed = QFontMetrics(control->font()).horizontalAdvance(caption);
   int squeeze = 100;
-  if (needed > room_px && room_px > 0) {
-    const int stretch = squeezed(room_px, needed);
+  if (needed > room && room > 0) {
+    const int stretch = squeezed(room, needed);
     // A button's caption is squeezed as far as that goes; a static text that
     // cannot fit on one line even so wraps onto further lines instead.
-    if (room != CaptionRoom::Plain) {
-      squeeze = std::max(kMinStretch, stretch);
-    } else if (stretch >= kMinStretch) {
-      squeeze = stretch;
-    }
+    if (narrowsCaption(kind, stretch)) squeeze = std::max(kMinCaptionStretch, stretch);
   }
   control->setProperty(kSqueezeProperty, squeeze < 100 ? QVariant(squeeze) : QVariant());
   control->update();

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "toolkit/form_description.h"
+
 class QStyle;
 class QWidget;
 
@@ -14,13 +16,10 @@ namespace forms {
 // The one style object that every control of a form shares.
 QStyle* formStyle();
 
-// Where a control's caption goes, and so how wide it may be.
-enum class CaptionRoom { Button, Indicator, Plain };
-
 // The substitute faces are wider than the ones the forms were drawn with, so
-// a caption that does not fit its control is drawn narrower (down to 75 %),
-// by the form style, rather than cut off. Call it again when the caption
-// changes.
-void fitCaption(QWidget* control, const QString& caption, CaptionRoom room);
+// a caption that does not fit its control of that kind is drawn narrower
+// (toolkit/form_geometry.h), by the form style, rather than cut off. Call it
+// again when the caption changes.
+void fitCaption(QWidget* control, const QString& caption, ControlKind kind);
 
 }  // namespace forms

@@ -22,9 +22,11 @@
 #include "qt/form_accessibility.h"
 #include "qt/form_style.h"
 #include "qt/qt_text.h"
-#include "qt/window_placement.h"
+#include "toolkit/control_references.h"
 #include "toolkit/enclosing_frames.h"
-#include "toolkit/names.h"
+#include "toolkit/focus_cycle.h"
+#include "toolkit/form_geometry.h"
+#include "toolkit/window_placement.h"
 
 namespace forms {
 namespace {
@@ -51,15 +53,6 @@ void applyColors(QWidget* w, const ControlDescription& d) {
   p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
   w->setPalette(p);
   w->setAutoFillBackground(d.kind != ControlKind::GroupFrame);
-}
-
-CaptionRoom roomFor(ControlKind k) {
-  switch (k) {
-    case ControlKind::CommandButton: return CaptionRoom::Button;
-    case ControlKind::OptionButton:
-    case ControlKind::CheckBox: return CaptionRoom::Indicator;
-    default: return CaptionRoom::Plain;
-  }
 }
 
 bool isButtonKind(ControlKind k) {
@@ -96,7 +89,9 @@ FormWindow::~FormWindow() = default;
 void FormWindow::applyWindowProperties() {
   const WindowDescription& w = description_.window;
   setWindowTitle(qstring(w.caption));
-  if (!w.iconResource.empty()) setWindowIcon(QIcon(qstring(w.iconResource)));
+  if (w.iconImage != 0) {
+    setWindowIcon(QIcon(QStringLiteral(":/icons/zorvane-%1.png").arg(w.iconImage)));
+  }
 
   QPalette p = palette();
   p.setColor(QPalette::Window, qcolor(w.background));
@@ -110,10 +105,11 @@ void FormWindow::applyWindowProperties() {
   // The outer size is stored; frames differ between desktops, so the client
   // area is what a classic frame (4-pixel borders, 31-pixel title bar with
   // its border) leaves of it, and never less than the controls need.
-  constexpr int kBorder = 4, kTitle = 31, kMinClientWidth = 483, kMinClientHeight = 427;
+  constexpr int kBorder = 4, kTitle = 31;
   const QMargins classicFrame(kBorder, kTitle, kBorder, kBorder);
-  const int clientWidth = std::max(kMinClientWidth, w.width - 2 * kBorder);
-  const int clientHeight = std::max(kMinClientHeight, w.height - kTitle - kBorder);
+  const ClientSize least = minimumClientSize(w);
+  const int clientWidth = std::max(least.width, w.width - 2 * kBorder);
+  const int clientHeight = std::max(least.height, w.height - kTitle - kBorder);
 
   // The largest client area: 80 × 24 character cells of the form font.
   QFont formFont(familyFor(w.fontFace));
@@ -137,8 +133,11 @@ void FormWindow::placeOnScreen(const QMargins& frame) {
     move(described);
     return;
   }
-  const QRect kept =
-      keptWithin(QRect(described, fullSize_.grownBy(frame)), screen->availableGeometry());
+  const QSize outer = fullSize_.grownBy(frame);
+  const QRect area = screen->availableGeometry();
+  const ScreenRect place = keptWithin({described.x(), described.y(), outer.width(), outer.height()},
+                                      {area.x(), area.y(), area.width(), area.height()});
+  const QRect kept(place.x, place.y, place.width, place.height);
   // A shown window already where it belongs is left alone: moved again, it
   // might shift by the rounding of a fractional scale.
   const bool shown = isVisible();
@@ -202,7 +201,7 @@ QWidget* FormWindow::createControl(std::size_t index, const ControlDescription& 
   w->setEnabled(d.initiallyEnabled);
   if (d.kind != ControlKind::GroupFrame) {
     w->setStyle(formStyle());
-    fitCaption(w, caption, roomFor(d.kind));
+    fitCaption(w, caption, d.kind);
   }
 
   if (isButtonKind(d.kind)) {
@@ -243,18 +242,7 @@ std::optional<std::size_t> FormWindow::indexOf(const QWidget* control) const {
 }
 
 std::optional<std::size_t> FormWindow::find(std::string_view name) const {
-  for (std::size_t i = 0; i < controls_.size(); ++i) {
-    if (sameName(description_.controls[i].name, name)) return i;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::size_t> FormWindow::selectedOptionInGroupOf(std::size_t index,
-                                                               bool& hasOptions) const {
-  return runs_.selectedIn(
-      index,
-      [this](std::size_t i) { return static_cast<QAbstractButton*>(controls_[i])->isChecked(); },
-      hasOptions);
+  return controlNamed(description_.controls, name);
 }
 
 int FormWindow::checkState(std::size_t index) const {
@@ -271,7 +259,7 @@ void FormWindow::setCaption(std::size_t index, const QString& caption) {
     case ControlKind::GroupFrame: static_cast<GroupFrame*>(w)->setCaption(caption); return;
     default: static_cast<QAbstractButton*>(w)->setText(caption); break;
   }
-  fitCaption(w, caption, roomFor(kind));
+  fitCaption(w, caption, kind);
 }
 
 QString FormWindow::caption(std::size_t index) const {
@@ -348,24 +336,13 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
   return true;  // no other key does anything to a control
 }
 
-bool FormWindow::isTabStop(std::size_t index) const {
-  return description_.controls[index].tabStop && controls_[index]->isEnabled();
-}
-
 bool FormWindow::focusNextPrevChild(bool next) {
-  // The cycle: the enabled tab stops in table order, then the window itself.
-  const QWidget* current = QApplication::focusWidget();
-  const auto at = std::find(controls_.begin(), controls_.end(), current);
-  const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(controls_.size());
-  std::ptrdiff_t i = at == controls_.end() ? (next ? -1 : n) : at - controls_.begin();
-  for (i += next ? 1 : -1; i >= 0 && i < n; i += next ? 1 : -1) {
-    if (isTabStop(static_cast<std::size_t>(i))) {
-      controls_[static_cast<std::size_t>(i)]->setFocus(next ? Qt::TabFocusReason
-                                                            : Qt::BacktabFocusReason);
-      return true;
-    }
-  }
-  setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  // The cycle (toolkit/focus_cycle.h): the enabled tab stops in table order,
+  // then the window itself.
+  const auto target = nextTabStop(description_.controls, indexOf(QApplication::focusWidget()), next,
+                                  [this](std::size_t i) { return controls_[i]->isEnabled(); });
+  QWidget* focus = target ? controls_[*target] : this;
+  focus->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
   return true;
 }
 

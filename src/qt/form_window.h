@@ -2,7 +2,7 @@
 // The window of a form, built once from its description, and the controls on
 // it. It turns user actions into raised events and keeps the form's own rules:
 // option groups, drawing order, the keyboard and the focus. It is placed where
-// the description says, kept within the screen (window_placement.h), and
+// the description says, kept within the screen (toolkit/window_placement.h), and
 // presented to assistive technology in the form's order (form_accessibility.h).
 #pragma once
 
@@ -47,10 +47,6 @@ class FormWindow : public QWidget {
   // The control of that name, letter case ignored.
   std::optional<std::size_t> find(std::string_view name) const;
 
-  // The selected option button in the group of the control at `index`:
-  // that control first, then those after it, then those before it. Empty
-  // when the group has none selected; `hasOptions` tells whether it has any.
-  std::optional<std::size_t> selectedOptionInGroupOf(std::size_t index, bool& hasOptions) const;
   // 1 for a ticked check box or selected option button, else 0.
   int checkState(std::size_t index) const;
   void setCaption(std::size_t index, const QString& caption);
@@ -76,7 +72,6 @@ class FormWindow : public QWidget {
   // Puts the window at its described place, kept within the screen, for a
   // frame of these margins round the client area.
   void placeOnScreen(const QMargins& frame);
-  bool isTabStop(std::size_t index) const;
 
   FormDescription description_;
   std::vector<std::optional<std::size_t>> frames_;

@@ -1,23 +1,31 @@
 // SPDX-License-Identifier: MIT
 #include "qt/input_dialog.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
-#include <QStringList>
 #include <QVBoxLayout>
 #include <QValidator>
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
-#include <vector>
+#include <string_view>
 
 #include "linux/input_method.h"
 #include "qt/qt_text.h"
-#include "qt/refusal_hint.h"
 #include "qt/translations.h"
-#include "text/cp932.h"
+#include "toolkit/prompt_field.h"
+#include "toolkit/refusal_hint.h"
 
 namespace forms {
 namespace {
@@ -28,79 +36,30 @@ QString fromText(const text::Text& t) {
   return *std::move(s);
 }
 
-QString fromUcs4(char32_t c) { return QString::fromUcs4(&c, 1); }
-
-// The character as the hint shows it: itself, or its code when it would not
-// be seen.
-QString shownCharacter(char32_t c) {
-  const bool visible =
-      c <= 0x10FFFF && QChar::isPrint(c) && QChar::category(c) != QChar::Other_Format;
-  if (visible) return fromUcs4(c);
-  return QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+// The line edit's UTF-16 as the shared rule takes it, and back.
+std::u16string_view units(const QString& s) {
+  return {reinterpret_cast<const char16_t*>(s.constData()), static_cast<std::size_t>(s.size())};
 }
-
-QString refusedHint(char32_t c) {
-  QString hint = QStringLiteral("「%1」は使えません").arg(shownCharacter(c));
-  if (const std::optional<char32_t> other = text::lookAlikeFor(c)) {
-    hint += QStringLiteral("（「%1」を使ってください）").arg(fromUcs4(*other));
-  }
-  return hint;
-}
-
-// The characters left out, named once each; a few, then "など".
-QString refusedHint(const std::vector<char32_t>& refused) {
-  if (refused.size() == 1) return refusedHint(refused.front());
-  constexpr std::size_t kNamed = 3;
-  QString names;
-  for (std::size_t i = 0; i < std::min(refused.size(), kNamed); ++i) {
-    names += QStringLiteral("「%1」").arg(shownCharacter(refused[i]));
-  }
-  if (refused.size() > kNamed) names += QStringLiteral("など");
-  return QStringLiteral("%1は使えません").arg(names);
-}
-
-QString controlHint(char32_t c) {
-  return QStringLiteral("制御文字（%1）を含むため入力しませんでした").arg(shownCharacter(c));
-}
-
-QString moreLinesHint() { return QStringLiteral("2行目から後は入力しませんでした"); }
-
-QString fullHint(std::size_t limit) {
-  return QStringLiteral("これ以上入力できません（%1バイトまで）").arg(limit);
-}
-
-bool isLineBreak(char32_t c) { return c == U'\n' || c == U'\r' || c == 0x2028 || c == 0x2029; }
-
-// The code-page bytes of one character; empty when the code page lacks it.
-std::size_t encodedSize(char32_t c) {
-  const text::Encoding e = text::toCp932(text::utf8Of(c));
-  return e.ok() ? e.text.size() : 0;
-}
-
-std::size_t encodedSize(QStringView s) {
-  const text::Encoding e = text::toCp932(s.toUtf8().toStdString());
-  return e.text.size();
+QString fromUnits(std::u16string_view s) {
+  return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 // Every change of the field's text passes here; it keeps the text that it
 // last let through to tell what a change inserted.
 class FieldValidator final : public QValidator {
  public:
-  FieldValidator(QLabel* hint, QObject* parent) : QValidator(parent), hintLine_(hint) {}
+  FieldValidator(QLabel* hint, FieldKind kind, QObject* parent)
+      : QValidator(parent), hintLine_(hint), kind_(kind) {}
 
   State validate(QString& input, int& pos) const override {
     if (input != accepted_) {
-      FieldEdit edit = fitEdit(accepted_, input, pos);
-      input = std::move(edit.text);
-      pos = edit.cursor;
+      FieldFit fit = fitField(units(accepted_), units(input),
+                              static_cast<std::size_t>(std::max(pos, 0)), kind_);
+      input = fromUnits(fit.text);
+      pos = static_cast<int>(fit.cursor);
       accepted_ = input;
-      const auto now = RefusalHint::Clock::now();
-      if (edit.hint.isEmpty()) {
-        hint_.accepted(now);
-      } else {
-        hint_.refused(std::move(edit.hint), now);
-      }
-      hintLine_->setText(hint_.text());
+      hint_.edited(std::move(fit.hint), RefusalHint::Clock::now());
+      showHint();
     }
     return Acceptable;
   }
@@ -109,15 +68,41 @@ class FieldValidator final : public QValidator {
   // again); it stays like a refusal.
   void announce(const QString& text) {
     if (text.isEmpty()) return;
-    hint_.refused(text, RefusalHint::Clock::now());
-    hintLine_->setText(hint_.text());
+    hint_.refused(text.toStdString(), RefusalHint::Clock::now());
+    showHint();
   }
 
  private:
+  // The one place where the prompt's hint line changes.
+  void showHint() const {
+    const QString text = QString::fromStdString(hint_.text());
+    if (hintLine_->text() != text) hintLine_->setText(text);
+  }
+
   mutable QString accepted_;
   mutable RefusalHint hint_;
   QLabel* hintLine_;
+  FieldKind kind_;
 };
+
+// The clipboard's text, whole. Qt's reading of UTF-8 drops a leading
+// byte-order mark unseen; where the clipboard's bytes can be had (offers
+// that carry their UTF-8 as it came, as Wayland's do) it is put back here,
+// so that the field's rule names it instead of the text changing silently.
+// Qt's X11 clipboard hands over only text it has decoded already.
+QString clipboardText(QClipboard::Mode mode) {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  QString text = clipboard->text(mode);
+  const QMimeData* data = clipboard->mimeData(mode);
+  if (!data || text.startsWith(QChar(0xFEFF))) return text;
+  for (const QString& format :
+       {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain")}) {
+    if (!data->hasFormat(format)) continue;
+    if (data->data(format).startsWith("\xEF\xBB\xBF")) text.prepend(QChar(0xFEFF));
+    break;
+  }
+  return text;
+}
 
 class PromptField final : public QLineEdit {
  public:
@@ -137,14 +122,46 @@ class PromptField final : public QLineEdit {
     return QLineEdit::inputMethodQuery(query);
   }
 
+ protected:
+  // Pastes (the key, the context menu, the middle button) take the
+  // clipboard's text whole, through clipboardText.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+      pasteWhole(QClipboard::Clipboard);
+      return;
+    }
+    QLineEdit::keyPressEvent(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+      deselect();
+      pasteWhole(QClipboard::Selection);
+      return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+  }
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+      paste->disconnect();
+      connect(paste, &QAction::triggered, this, [this] { pasteWhole(QClipboard::Clipboard); });
+    }
+    menu->exec(event->globalPos());
+  }
+
  private:
+  void pasteWhole(QClipboard::Mode mode) {
+    const QString text = clipboardText(mode);
+    if (!text.isEmpty() || hasSelectedText()) insert(text);
+  }
+
   bool japaneseInput_;
 };
 
 std::optional<text::Text> run(QWidget* owner, const text::Text& title, const text::Text& prompt,
                               const text::Text& initial, bool japaneseInput,
                               const desktop::InputMethodControl* inputMethod,
-                              const QString& openingHint) {
+                              const QString& openingHint, FieldKind kind) {
   useQtJapaneseTexts();  // the field's context menu
   QDialog dialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   dialog.setObjectName(QStringLiteral("inputDialog"));
@@ -175,7 +192,7 @@ std::optional<text::Text> run(QWidget* owner, const text::Text& title, const tex
   // dialog keeps its size.
   hint->setMinimumHeight(hint->fontMetrics().height());
 
-  auto* validator = new FieldValidator(hint, field);
+  auto* validator = new FieldValidator(hint, kind, field);
   field->setValidator(validator);
   field->setText(fromText(initial));
   field->selectAll();
@@ -202,7 +219,7 @@ std::optional<text::Text> run(QWidget* owner, const text::Text& title, const tex
   field->setFocus(Qt::OtherFocusReason);
 
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  // Cannot fail: every character went through fitEdit, which lets only
+  // Cannot fail: every character went through fitField, which lets only
   // characters of the code page in.
   return textOf(field->text());
 }
@@ -211,100 +228,16 @@ std::optional<text::Text> run(QWidget* owner, const text::Text& title, const tex
 
 std::optional<text::Text> runInputDialog(QWidget* owner, const text::Text& title,
                                          const text::Text& prompt, const text::Text& initial,
-                                         bool japaneseInput) {
-  return run(owner, title, prompt, initial, japaneseInput, nullptr, QString());
+                                         bool japaneseInput, FieldKind kind) {
+  return run(owner, title, prompt, initial, japaneseInput, nullptr, QString(), kind);
 }
 
 std::optional<text::Text> runInputDialog(QWidget* owner, const text::Text& title,
                                          const text::Text& prompt, const text::Text& initial,
                                          const desktop::InputMethodControl& inputMethod,
-                                         const QString& openingHint) {
-  return run(owner, title, prompt, initial, inputMethod.japaneseInput(), &inputMethod, openingHint);
-}
-
-FieldEdit fitEdit(const QString& before, const QString& after, int cursor, std::size_t limit) {
-  const qsizetype n = after.size(), m = before.size();
-  const qsizetype at = std::clamp<qsizetype>(cursor, 0, n);
-  FieldEdit edit{after, static_cast<int>(at), {}};
-  if (after == before) return edit;
-
-  // What the change left alone: a head and a tail common to both texts. The
-  // tail is what follows the cursor when that is unchanged, since the cursor
-  // stands at the end of an insertion; otherwise the longest common one.
-  qsizetype tail = n - at;
-  if (tail > m || QStringView(after).right(tail) != QStringView(before).right(tail)) {
-    tail = 0;
-    while (tail < std::min(n, m) && after[n - 1 - tail] == before[m - 1 - tail]) ++tail;
-  }
-  qsizetype head = 0;
-  while (head < std::min(n, m) - tail && after[head] == before[head]) ++head;
-  // Whole characters only.
-  if (head > 0 && after[head - 1].isHighSurrogate()) --head;
-  if (tail > 0 && after[n - tail].isLowSurrogate()) --tail;
-
-  const QStringView inserted = QStringView(after).mid(head, n - tail - head);
-  // The characters of the insertion, whole; a one-line field takes the first
-  // line of what is pasted into it.
-  std::vector<std::pair<char32_t, qsizetype>> chars;  // character, width
-  bool moreLines = false;
-  for (qsizetype i = 0; i < inserted.size();) {
-    const qsizetype width =
-        inserted[i].isHighSurrogate() && i + 1 < inserted.size() && inserted[i + 1].isLowSurrogate()
-            ? 2
-            : 1;
-    const char32_t c =
-        width == 2 ? QChar::surrogateToUcs4(inserted[i], inserted[i + 1]) : inserted[i].unicode();
-    if (isLineBreak(c)) {
-      for (qsizetype k = i; k < inserted.size() && !moreLines; ++k) {
-        moreLines = !isLineBreak(inserted[k].unicode());
-      }
-      break;
-    }
-    chars.emplace_back(c, width);
-    i += width;
-  }
-  const bool cutLines = static_cast<qsizetype>(chars.size()) < inserted.size();
-
-  // A control character refuses the whole insertion: what is around it is
-  // then likely not text (a terminal's colour codes, binary data), and
-  // taking the rest alone would change it unseen. The field stays as it was.
-  for (const auto& [c, width] : chars) {
-    if (isControlCharacter(c)) {
-      edit.text = before;
-      edit.cursor = static_cast<int>(m - tail);
-      edit.hint = controlHint(c);
-      return edit;
-    }
-  }
-
-  std::size_t bytes =
-      encodedSize(QStringView(after).left(head)) + encodedSize(QStringView(after).right(tail));
-  QString kept;
-  std::vector<char32_t> refused;
-  bool full = false;
-  qsizetype offset = 0;
-  for (const auto& [c, width] : chars) {
-    const std::size_t size = encodedSize(c);
-    if (size == 0) {
-      if (std::find(refused.begin(), refused.end(), c) == refused.end()) refused.push_back(c);
-    } else if (bytes + size > limit) {
-      full = true;
-      break;
-    } else {
-      bytes += size;
-      kept += inserted.mid(offset, width);
-    }
-    offset += width;
-  }
-  if (!cutLines && !full && refused.empty()) return edit;
-  QStringList hints;
-  if (!refused.empty()) hints << refusedHint(refused);
-  if (full) hints << fullHint(limit);
-  if (moreLines && !full) hints << moreLinesHint();
-  edit.hint = hints.join(QStringLiteral("　"));
-  edit.text = after.left(head) + kept + after.right(tail);
-  edit.cursor = static_cast<int>(head + kept.size());
-  return edit;
+                                         const QString& openingHint, FieldKind kind) {
+  return run(owner, title, prompt, initial, inputMethod.japaneseInput(), &inputMethod, openingHint,
+             kind);
 }
 
 }  // namespace forms

@@ -16,8 +16,8 @@
 #include "linux/wayland_graphics.h"
 #include "linux/x11_window_titles.h"
 #include "qt/fonts.h"
-#include "qt/message_box.h"
 #include "qt/qt_toolkit.h"
+#include "toolkit/run_messages.h"
 
 namespace forms {
 namespace {
@@ -104,7 +104,13 @@ int runProgram(int argc, char** argv, const Program& program) {
   // dialogs keep the look they have on every desktop.
   const char* theme = std::getenv("QT_QPA_PLATFORMTHEME");
   if (!theme || !*theme) QGuiApplication::setDesktopSettingsAware(false);
-  QApplication app(argc, argv);
+  // The program takes no options, so Qt's own (-display, -platform,
+  // -qwindowtitle and the like) are not obeyed either: Qt is given the
+  // program's name alone, and the arguments stay as the shell left them.
+  static std::string qtName = argc > 0 && argv[0] ? argv[0] : g_programName;
+  static int qtArgc = 1;
+  static char* qtArgv[] = {qtName.data(), nullptr};
+  QApplication app(qtArgc, qtArgv);
   desktop::settleWaylandBuffers(sharedMemoryOnly);
   if (!screenCanShowTheForm()) return kNoWindowStatus;
   desktop::keepX11WindowTitlesReadable();
@@ -113,15 +119,14 @@ int runProgram(int argc, char** argv, const Program& program) {
         program.desktopFileName.data(), static_cast<qsizetype>(program.desktopFileName.size())));
   }
   installFaceSubstitutes();
+  warnWithoutJapaneseFace();
   // What QApplication::exec() would do: the toolkit runs its own wait for
   // events, and screen readers find the program through this root.
   QAccessible::setRootObject(&app);
 
   QtToolkit toolkit(g_programName);
   if (!toolkit.openMainForm(program.mainForm, program.procedures(toolkit))) {
-    showMessage(nullptr, QString::fromStdString(g_programName + ".EXE"),
-                QStringLiteral("ウィンドウをオープンできません"), buttons::kOk, icons::kError);
-    return kNoWindowStatus;
+    return toolkit.reportNoWindow();
   }
   toolkit.showMainForm();
   qInstallMessageHandler(nullptr);

@@ -18,7 +18,8 @@ constexpr std::string_view kHelp =
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n"
     "\n"
-    "Exit status: 0 when the run ends, 1 when no window can be shown.\n"
+    "Exit status: 0 when the run ends, 1 when no window can be shown or the\n"
+    "display goes away during the run.\n"
     "See zorvane(1).\n";
 
 constexpr std::string_view kVersion = "zorvane " ZORVANE_VERSION "\n";

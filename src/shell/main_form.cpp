@@ -201,7 +201,7 @@ constexpr WindowDescription kWindow = {
     .background = colors::kCyan,
     .fontFace = "FixedSys",
     .fontPixelHeight = 18,
-    .iconResource = ":/icons/zorvane-2.png",
+    .iconImage = 2,
     .events = {"MAINFORM_START", "MAINFORM_END", "MAINFORM_SETFOCUS", "MAINFORM_KILLFOCUS",
                "MAINFORM_RESIZE", "MAINFORM_CLICK", "MAINFORM_DBLCLICK", "MAINFORM_MOUSEDOWN",
                "MAINFORM_MOUSEUP", "MAINFORM_MOUSEMOVE", "MAINFORM_QUERYCLOSE",

@@ -77,13 +77,15 @@ void disableShrinkSet(Toolkit& ui, FormRef form) {
 }
 
 // Ask for an address until one begins with "http://"; the prefix alone
-// becomes the placeholder. Anything else is kept exactly as typed.
+// becomes the placeholder. Anything else is kept exactly as typed: its field
+// is an address field, which lets in nothing that would end the attribute
+// it goes into ('"', '<', '>', white space).
 void promptAddress(Toolkit& ui, TagSettings& tag, FormRef form, const Text& title,
                    const Text& prompt) {
   const Text prefix(kAddressPrefix);
   do {
     ui.SetImeMode(form, forms::ime::kClosed);
-    tag.TAG_TEXT = ui.InputText(form, title, prompt, prefix);
+    tag.TAG_TEXT = ui.InputText(form, title, prompt, prefix, forms::FieldKind::Address);
   } while (!(text::firstBytes(tag.TAG_TEXT, prefix.size()) == prefix));
   if (tag.TAG_TEXT == prefix) tag.TAG_TEXT = literals().addressPlaceholder;
 }

@@ -8,15 +8,18 @@
 //
 // A control reference passed where a form is expected is error 1002; any
 // other unknown form, or a main form that is gone, 1000. A control reference
-// the toolkit did not give is 1000 too. A name outside 1 to 21 characters is
-// error 5, one the form does not hold 1013.
+// the toolkit did not give (the null one among them) is 1000 too. A name
+// outside 1 to 21 characters is error 5, one the form does not hold 1013.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
+#include "toolkit/form_description.h"
 #include "toolkit/names.h"
 #include "toolkit/toolkit.h"
 
@@ -31,25 +34,12 @@ inline ControlRef controlReference(std::size_t index) {
   return ControlRef{kFirstControlHandle + static_cast<std::uint32_t>(index)};
 }
 
-// The index of the named control of `window` (anything with
-// find(std::string_view) -> optional<size_t>).
-template <class Window>
-std::size_t namedControl(const Window& window, const Text& name, Where where) {
-  if (!isValidName(name.bytes())) raise(error::kInvalidArgument, where);
-  const std::optional<std::size_t> index = window.find(name.bytes());
-  if (!index) raise(error::kNoSuchControl, where);
-  return *index;
-}
-
-// SelectedOption over `window` (selectedOptionInGroupOf and descriptionOf):
-// error 5 for a group without option buttons.
-template <class Window>
-Text selectedOptionName(const Window& window, std::size_t index, Where where) {
-  bool hasOptions = false;
-  const auto selected = window.selectedOptionInGroupOf(index, hasOptions);
-  if (!hasOptions) raise(error::kInvalidArgument, where);
-  if (!selected) return {};
-  return Text::fromBytes(std::string(window.descriptionOf(*selected).name));
-}
+// The control of that name, letter case ignored (names.h).
+std::optional<std::size_t> controlNamed(std::span<const ControlDescription> controls,
+                                        std::string_view name);
+// The same for a name passed to an operation: error 5 for a name outside 1
+// to 21 characters, 1013 for one the form does not hold.
+std::size_t namedControl(std::span<const ControlDescription> controls, std::string_view name,
+                         Where where);
 
 }  // namespace forms

@@ -71,14 +71,17 @@ struct ControlDescription {
 };
 
 struct WindowDescription {
-  std::string_view name;
-  std::string_view caption;
-  int x, y, width, height;  // outer frame, on the screen
-  Rgb background;
+  std::string_view name{};
+  std::string_view caption{};
+  int x = 0, y = 0, width = 0, height = 0;  // outer frame, on the screen
+  Rgb background{};
   // The form font: only used for the largest size, 80 × 24 character cells.
-  std::string_view fontFace;
-  int fontPixelHeight;
-  std::string_view iconResource{};  // a Qt resource path
+  std::string_view fontFace{};
+  int fontPixelHeight = 0;
+  // The program's icon image of this number (data/icons/zorvane-<n>.png),
+  // 0 for none. The toolkit finds it where its platform keeps it: a Qt
+  // resource :/icons/zorvane-<n>.png, the Windows executable's icon <n>.
+  int iconImage = 0;
   std::array<std::string_view, 14> events{};
 };
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The prompt's limits, shared by every toolkit and the tests' scripted one:
 // its field, title, prompt and default each hold at most 64 bytes of text in
-// the Japanese code page, and its field takes no control character.
+// the Japanese code page, and its field takes no control character (an
+// address field nothing that would end its attribute either). What the field
+// does with each change is prompt_field.h.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +13,12 @@
 namespace forms {
 
 inline constexpr std::size_t kPromptLimit = 64;
+
+// What a prompt asks for. An address goes between the double quotes of an
+// attribute (HREF, SRC), so its field also refuses what would end the
+// attribute or the tag there: '"', '<', '>' and white space
+// (isAddressBreaker).
+enum class FieldKind { Text, Address };
 
 // Whether `t` may be a title, prompt or default of the prompt: at most 64
 // bytes of valid code-page text. Anything else is error 5.
@@ -26,8 +34,14 @@ bool fitsPromptLimit(const text::Text& t);
 // of a paste before it looks at what is in it.
 bool isControlCharacter(char32_t c);
 
-// Whether `t` could be typed into the field: at most 64 bytes of code-page
-// text without control characters.
-bool fitsField(const text::Text& t);
+// Whether an address field refuses `c`: '"', '<', '>' and white space (the
+// ASCII space, U+3000 and the other spaces of Unicode; tab and line breaks
+// are control characters already).
+bool isAddressBreaker(char32_t c);
+
+// Whether `t` could be typed into a field of kind `kind`: at most 64 bytes of
+// code-page text without control characters, and for an address none of
+// isAddressBreaker.
+bool fitsField(const text::Text& t, FieldKind kind = FieldKind::Text);
 
 }  // namespace forms

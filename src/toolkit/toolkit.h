@@ -6,9 +6,11 @@
 //   user action --raise--> pending queue --WaitEvents--> event procedure
 //   event procedure --operations below--> window, dialogs, clipboard, browser
 //
-// `Toolkit` is the interface; QtToolkit (qt_toolkit.h) is the real one on Qt 6
-// and the tests have a scripted one. This header includes no widget header,
-// so the tag builder links nothing of Qt.
+// `Toolkit` is the interface. FormRuntime (form_runtime.h) implements it once
+// for every toolkit; QtToolkit (src/qt) and Win32Toolkit (src/win32) add the
+// window system, the tests' ScriptedToolkit (tests/support) scripted answers.
+// This header includes no widget header, so the tag builder links nothing of
+// a toolkit.
 //
 // Conventions: truth values are -1 (true) and 0 (false); every failure of an
 // operation is a run-time error, thrown as forms::RuntimeError with the number
@@ -21,6 +23,7 @@
 #include <source_location>
 
 #include "text/text.h"
+#include "toolkit/prompt_rules.h"
 #include "toolkit/runtime_error.h"
 
 namespace forms {
@@ -84,9 +87,11 @@ class Toolkit {
   // the group of the named control, or the empty text.
   virtual Text SelectedOption(FormRef form, const Text& name, Where where = Where::current()) = 0;
 
-  // A modal one-line prompt; the field, or cancelMarker().
+  // A modal one-line prompt; the field, or cancelMarker(). The field takes
+  // what prompt_field.h lets in for `kind`: FieldKind::Address for an answer
+  // that goes into an attribute.
   virtual Text InputText(FormRef form, const Text& title, const Text& prompt, const Text& initial,
-                         Where where = Where::current()) = 0;
+                         FieldKind kind = FieldKind::Text, Where where = Where::current()) = 0;
   // The colour chooser: -1 with `colour` set (red in the low byte), or 0 with
   // `colour` unchanged.
   virtual int PickColor(FormRef form, std::uint32_t& colour, Where where = Where::current()) = 0;

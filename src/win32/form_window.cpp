@@ -4,29 +4,22 @@
 #include <imm.h>
 
 #include <algorithm>
-#include <cctype>
 
+#include "toolkit/focus_cycle.h"
+#include "toolkit/form_geometry.h"
+#include "win32/caption_fit.h"
 #include "win32/fonts.h"
 #include "win32/wide_text.h"
+#include "win32/window_placement.h"
+#include "win32/window_procedure.h"
 
 namespace forms::win32 {
 namespace {
 
 constexpr wchar_t kClassName[] = L"ZorvaneForm";
 constexpr int kFirstControlId = 1000;
-// The client area that the controls need, at 96 dots per inch.
-constexpr int kMinClientWidth = 483, kMinClientHeight = 427;
 constexpr DWORD kWindowStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_CLIPSIBLINGS;
-
-COLORREF colorRef(Rgb c) { return RGB(c.r, c.g, c.b); }
-
-bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) ==
-                  std::toupper(static_cast<unsigned char>(y));
-         });
-}
 
 bool isButtonKind(ControlKind k) {
   return k == ControlKind::CommandButton || k == ControlKind::OptionButton ||
@@ -53,34 +46,6 @@ DWORD styleOf(const ControlDescription& d) {
   return style;
 }
 
-// The icon resource of an image of the description: "zorvane-2.png" is the
-// program's icon number 2.
-int iconIdOf(std::string_view image) {
-  const auto dot = image.find_last_of('.');
-  std::string_view stem = image.substr(0, dot);
-  std::size_t digits = stem.size();
-  while (digits > 0 && std::isdigit(static_cast<unsigned char>(stem[digits - 1]))) --digits;
-  int id = 0;
-  for (char c : stem.substr(digits)) id = id * 10 + (c - '0');
-  return id;
-}
-
-// How much room a caption has in a control of the kind, at 96 dots per inch:
-// the classic controls' borders, or their indicator and the gap after it.
-int captionMargin(ControlKind k) {
-  switch (k) {
-    case ControlKind::CommandButton: return 8;
-    case ControlKind::OptionButton:
-    case ControlKind::CheckBox: return 13 + 4 + 2;
-    case ControlKind::GroupFrame: return 16;
-    case ControlKind::StaticText: return 2;
-  }
-  return 0;
-}
-
-// A caption narrowed to less than this (percent) would not be read easily.
-constexpr int kMinStretch = 75;
-
 template <typename F>
 F systemFunction(const char* name) {
   HMODULE user32 = GetModuleHandleW(L"user32.dll");
@@ -106,40 +71,36 @@ FormWindow::FormWindow(const FormDescription& description, RaiseEvent raise)
     : description_(description), raise_(std::move(raise)) {}
 
 FormWindow::~FormWindow() {
+  // The window goes first; the fonts, brushes and icons it used after it.
   if (hwnd_) DestroyWindow(hwnd_);
   // The class holds this form's icons and brush: a later form registers anew.
   UnregisterClassW(kClassName, GetModuleHandleW(nullptr));
-  for (HFONT f : fonts_) DeleteObject(f);
-  for (auto& [colour, brush] : brushes_) DeleteObject(brush);
-  if (background_) DeleteObject(background_);
-  if (bigIcon_) DestroyIcon(bigIcon_);
-  if (smallIcon_) DestroyIcon(smallIcon_);
 }
 
 bool FormWindow::create() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   const WindowDescription& w = description_.window;
-  background_ = CreateSolidBrush(colorRef(w.background));
+  background_.reset(CreateSolidBrush(colorRef(w.background)));
 
   // The icons are the class's, so that the window system takes them up once,
   // as the window is made, rather than again for each WM_SETICON.
-  if (const int icon = iconIdOf(w.iconResource)) {
-    bigIcon_ =
-        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON,
-                                      GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-    smallIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXSMICON),
-                                               GetSystemMetrics(SM_CYSMICON), 0));
+  if (const int icon = w.iconImage) {
+    const auto load = [&](int width, int height) {
+      return OwnedIcon(static_cast<HICON>(
+          LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON, width, height, 0)));
+    };
+    bigIcon_ = load(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+    smallIcon_ = load(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
   }
 
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = windowProc;
+  wc.lpfnWndProc = windowProcedure<FormWindow>;
   wc.hInstance = instance;
-  wc.hIcon = bigIcon_;
-  wc.hIconSm = smallIcon_;
+  wc.hIcon = bigIcon_.get();
+  wc.hIconSm = smallIcon_.get();
   wc.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
-  wc.hbrBackground = background_;
+  wc.hbrBackground = background_.get();
   wc.lpszClassName = kClassName;
   if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
 
@@ -216,8 +177,7 @@ void FormWindow::applyDpi(UINT dpi, const RECT* suggested) {
   // in points at its DPI.
   const bool moved = dpi != dpi_;
   dpi_ = dpi;
-  for (HFONT f : fonts_) DeleteObject(f);
-  fonts_.assign(controls_.size(), nullptr);
+  fonts_.resize(controls_.size());
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     const ControlDescription& d = description_.controls[i];
     if (moved) {
@@ -229,43 +189,36 @@ void FormWindow::applyDpi(UINT dpi, const RECT* suggested) {
 
   // The largest client area: 80 × 24 character cells of the form font.
   const WindowDescription& w = description_.window;
-  HFONT formFont = createFontOfHeight(w.fontFace, scaled(w.fontPixelHeight));
-  const SIZE dot = textExtent(formFont, L".");
-  const TEXTMETRICW tm = textMetrics(formFont);
-  DeleteObject(formFont);
+  const OwnedFont formFont(createFontOfHeight(w.fontFace, scaled(w.fontPixelHeight)));
+  const SIZE dot = textExtent(formFont.get(), L".");
+  const TEXTMETRICW tm = textMetrics(formFont.get());
   largestClient_ = {80 * dot.cx, 24 * (tm.tmHeight + tm.tmExternalLeading)};
 
   // The outer size is stored; frames differ between systems, so the client
   // area is what this system's frame leaves of it, never less than the
   // controls need and never more than the largest size.
   const SIZE frame = frameSize(dpi_);
+  const ClientSize least = minimumClientSize(w);
   const int clientWidth = std::min<int>(
-      std::max<int>(scaled(w.width) - frame.cx, scaled(kMinClientWidth)), largestClient_.cx);
+      std::max<int>(scaled(w.width) - frame.cx, scaled(least.width)), largestClient_.cx);
   const int clientHeight = std::min<int>(
-      std::max<int>(scaled(w.height) - frame.cy, scaled(kMinClientHeight)), largestClient_.cy);
+      std::max<int>(scaled(w.height) - frame.cy, scaled(least.height)), largestClient_.cy);
   if (suggested) {
     SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, clientWidth + frame.cx,
                  clientHeight + frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   } else {
-    SetWindowPos(hwnd_, nullptr, w.x, w.y, clientWidth + frame.cx, clientHeight + frame.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // Where the description places it, kept within the monitor's work area.
+    const RECT kept = keptOnMonitor(
+        hwnd_, {w.x, w.y, w.x + clientWidth + frame.cx, w.y + clientHeight + frame.cy});
+    SetWindowPos(hwnd_, nullptr, kept.left, kept.top, kept.right - kept.left,
+                 kept.bottom - kept.top, SWP_NOZORDER | SWP_NOACTIVATE);
   }
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-LRESULT CALLBACK FormWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
-  return self->handle(message, wParam, lParam);
-}
-
-LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT FormWindow::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_NCCREATE: hwnd_ = hwnd; break;
     case WM_COMMAND:
       if (lParam) {
         if (const auto index = indexOf(reinterpret_cast<HWND>(lParam))) {
@@ -303,7 +256,6 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DESTROY: closed_ = true; return 0;
     case WM_NCDESTROY:
-      SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
       hwnd_ = nullptr;
       controls_.assign(controls_.size(), nullptr);
       return 0;
@@ -341,16 +293,6 @@ void FormWindow::onCommand(std::size_t index, WORD code) {
   }
 }
 
-HBRUSH FormWindow::brushOf(Rgb colour) {
-  const COLORREF ref = colorRef(colour);
-  for (const auto& [c, brush] : brushes_) {
-    if (c == ref) return brush;
-  }
-  HBRUSH brush = CreateSolidBrush(ref);
-  brushes_.emplace_back(ref, brush);
-  return brush;
-}
-
 LRESULT FormWindow::colorsFor(HDC dc, HWND control) {
   const auto index = indexOf(control);
   if (!index)
@@ -367,7 +309,7 @@ LRESULT FormWindow::colorsFor(HDC dc, HWND control) {
   if (d.textColor) SetTextColor(dc, colorRef(*d.textColor));
   SetBkColor(dc, colorRef(background));
   SetBkMode(dc, OPAQUE);
-  return reinterpret_cast<LRESULT>(brushOf(background));
+  return reinterpret_cast<LRESULT>(brushes_.brushOf(background));
 }
 
 void FormWindow::selectOption(std::size_t index) {
@@ -375,23 +317,6 @@ void FormWindow::selectOption(std::size_t index) {
     if (description_.controls[i].kind != ControlKind::OptionButton) continue;
     SendMessageW(controls_[i], BM_SETCHECK, i == index ? BST_CHECKED : BST_UNCHECKED, 0);
   }
-}
-
-std::optional<std::size_t> FormWindow::find(std::string_view name) const {
-  for (std::size_t i = 0; i < description_.controls.size(); ++i) {
-    if (sameName(description_.controls[i].name, name)) return i;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::size_t> FormWindow::selectedOptionInGroupOf(std::size_t index,
-                                                               bool& hasOptions) const {
-  return runs_.selectedIn(
-      index,
-      [this](std::size_t i) {
-        return SendMessageW(controls_[i], BM_GETCHECK, 0, 0) == BST_CHECKED;
-      },
-      hasOptions);
 }
 
 int FormWindow::checkState(std::size_t index) const {
@@ -406,41 +331,11 @@ void FormWindow::setCaption(std::size_t index, const std::wstring& caption) {
 }
 
 void FormWindow::fitFont(std::size_t index, const std::wstring& caption) {
-  // The form's faces are wider on some systems than the ones it was laid out
-  // with: a caption that does not fit its control is drawn narrower, down to
-  // three quarters; a static text that would need more wraps instead.
-  const ControlDescription& d = description_.controls[index];
-  HFONT font = createFont(d.font, dpi_);
-  const int room = scaled(d.width - captionMargin(d.kind));
-  const SIZE needed = textExtent(font, caption);
-  if (room > 0 && needed.cx > room) {
-    const int stretch = MulDiv(room, 100, needed.cx);
-    if (d.kind != ControlKind::StaticText || stretch >= kMinStretch) {
-      LOGFONTW f{};
-      GetObjectW(font, sizeof f, &f);
-      const TEXTMETRICW tm = textMetrics(font);
-      // Glyph widths are whole pixels, so the narrowing is not quite in
-      // proportion: a few steps until the caption fits or the limit is reached.
-      const LONG floor = std::max<LONG>(1, MulDiv(tm.tmAveCharWidth, kMinStretch, 100));
-      LONG width = tm.tmAveCharWidth;
-      SIZE now = needed;
-      for (int step = 0; step < 4 && now.cx > room && width > floor; ++step) {
-        width = std::max(floor, std::min<LONG>(width - 1, MulDiv(width, room, now.cx)));
-        f.lfWidth = width;
-        HFONT narrow = CreateFontIndirectW(&f);
-        if (!narrow) break;
-        DeleteObject(font);
-        font = narrow;
-        now = textExtent(font, caption);
-      }
-    }
-  }
-  HFONT old = fonts_[index];
-  fonts_[index] = font;
+  OwnedFont font = fittedFont(description_.controls[index], caption, dpi_);
   // Redrawn at once only when there is something to see.
-  SendMessageW(controls_[index], WM_SETFONT, reinterpret_cast<WPARAM>(font),
+  SendMessageW(controls_[index], WM_SETFONT, reinterpret_cast<WPARAM>(font.get()),
                IsWindowVisible(hwnd_));
-  if (old) DeleteObject(old);
+  fonts_[index] = std::move(font);  // the control's old font goes once it has the new one
 }
 
 std::wstring FormWindow::caption(std::size_t index) const {
@@ -458,20 +353,12 @@ void FormWindow::setEnabled(std::size_t index, bool enabled) {
 }
 
 void FormWindow::moveFocus(bool forward) {
-  // The cycle: the enabled tab stops in table order, then the window itself.
-  const auto at = indexOf(GetFocus());
-  const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(controls_.size());
-  std::ptrdiff_t i = at ? static_cast<std::ptrdiff_t>(*at) : (forward ? -1 : n);
-  HWND target = hwnd_;
-  for (i += forward ? 1 : -1; i >= 0 && i < n; i += forward ? 1 : -1) {
-    const auto k = static_cast<std::size_t>(i);
-    if (description_.controls[k].tabStop && IsWindowEnabled(controls_[k])) {
-      target = controls_[k];
-      break;
-    }
-  }
+  // The cycle (toolkit/focus_cycle.h): the enabled tab stops in table order,
+  // then the window itself.
+  const auto target = nextTabStop(description_.controls, indexOf(GetFocus()), forward,
+                                  [this](std::size_t i) { return IsWindowEnabled(controls_[i]); });
   movingFocus_ = true;
-  SetFocus(target);
+  SetFocus(target ? controls_[*target] : hwnd_);
   movingFocus_ = false;
 }
 

@@ -2,7 +2,8 @@
 // The window of a form on Win32, built once from its description, and its
 // controls: real BUTTON and STATIC windows. It turns user actions into raised
 // events and keeps the form's own rules: option groups, drawing order,
-// colours, the keyboard and the focus.
+// colours (brush_cache.h), captions fitted to their controls
+// (caption_fit.h), the keyboard and the Tab cycle (toolkit/focus_cycle.h).
 //
 //   BN_CLICKED (button, option button, check box)  --> _ON
 //   STN_CLICKED / STN_DBLCLK (static text, SS_NOTIFY) --> _CLICK / _DBLCLICK
@@ -22,6 +23,8 @@
 #include "toolkit/event_queue.h"
 #include "toolkit/form_description.h"
 #include "toolkit/option_runs.h"
+#include "win32/brush_cache.h"
+#include "win32/gdi_objects.h"
 
 namespace forms::win32 {
 
@@ -47,11 +50,6 @@ class FormWindow {
   const ControlDescription& descriptionOf(std::size_t index) const {
     return description_.controls[index];
   }
-  // The control of that name, letter case ignored.
-  std::optional<std::size_t> find(std::string_view name) const;
-
-  // As the Qt form: the selected option button of the run that holds `index`.
-  std::optional<std::size_t> selectedOptionInGroupOf(std::size_t index, bool& hasOptions) const;
   int checkState(std::size_t index) const;
   void setCaption(std::size_t index, const std::wstring& caption);
   std::wstring caption(std::size_t index) const;
@@ -65,17 +63,18 @@ class FormWindow {
   // true when the message was consumed here.
   bool preTranslate(MSG& message);
 
+  // The window's messages (window_procedure.h).
+  LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
  private:
-  static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
   std::optional<std::size_t> indexOf(HWND control) const;
   void onCommand(std::size_t index, WORD code);
   LRESULT colorsFor(HDC dc, HWND control);
-  HBRUSH brushOf(Rgb colour);
   void selectOption(std::size_t index);
   void moveFocus(bool forward);
   void applyDpi(UINT dpi, const RECT* suggested);
-  // Gives the control its font, narrowed where the caption would not fit.
+  // Gives the control its font, narrowed where the caption would not fit
+  // (caption_fit.h).
   void fitFont(std::size_t index, const std::wstring& caption);
   SIZE frameSize(UINT dpi) const;
   int scaled(int pixels) const;
@@ -84,10 +83,10 @@ class FormWindow {
   RaiseEvent raise_;
   HWND hwnd_ = nullptr;
   std::vector<HWND> controls_;
-  std::vector<HFONT> fonts_;
-  std::vector<std::pair<COLORREF, HBRUSH>> brushes_;
-  HBRUSH background_ = nullptr;
-  HICON bigIcon_ = nullptr, smallIcon_ = nullptr;
+  std::vector<OwnedFont> fonts_;
+  BrushCache brushes_;
+  OwnedBrush background_;
+  OwnedIcon bigIcon_, smallIcon_;
   OptionRuns runs_;
   SIZE largestClient_{};
   UINT dpi_ = USER_DEFAULT_SCREEN_DPI;

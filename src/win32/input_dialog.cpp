@@ -3,12 +3,17 @@
 
 #include <imm.h>
 
+#include <cstdio>
+#include <cwchar>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/prompt_field.h"
+#include "toolkit/refusal_hint.h"
 #include "toolkit/toolkit.h"
 #include "win32/fonts.h"
 #include "win32/wide_text.h"
+#include "win32/window_procedure.h"
 
 namespace forms::win32 {
 namespace {
@@ -65,39 +70,54 @@ class Template {
 struct Prompt {
   std::wstring initial;
   int imeMode = 0;
-  std::u32string accepted;
+  FieldKind kind = FieldKind::Text;
+  std::string openingHint;
+  std::wstring accepted;
   bool fitting = false;
+  RefusalHint hint;
+  std::wstring shownHint;
   std::optional<text::Text> answer;
+
+  // The dialog's messages (window_procedure.h).
+  INT_PTR handleMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
-std::u32string codePointsOf(const std::wstring& w) {
-  std::u32string out;
-  for (std::size_t i = 0; i < w.size(); ++i) {
-    const wchar_t c = w[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < w.size() && w[i + 1] >= 0xDC00 &&
-        w[i + 1] <= 0xDFFF) {
-      out += 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
-             (static_cast<char32_t>(w[i + 1]) - 0xDC00);
-      ++i;
+// The hint for a debugger (and the tests), in ASCII: the UTF-16 units
+// outside it as \uXXXX, '"' and '\\' escaped, as a JSON string holds them.
+std::string forDebugger(const std::wstring& w) {
+  std::string out;
+  for (const wchar_t c : w) {
+    if (c == L'"' || c == L'\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
     } else {
-      out += static_cast<char32_t>(c);
+      char code[8];
+      std::snprintf(code, sizeof code, "\\u%04X", static_cast<unsigned>(c));
+      out += code;
     }
   }
   return out;
 }
 
-std::wstring unitsOf(std::u32string_view s) {
-  std::wstring out;
-  for (char32_t c : s) {
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += static_cast<wchar_t>(0xD800 + (c >> 10));
-      out += static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      out += static_cast<wchar_t>(c);
-    }
-  }
-  return out;
+// The one place where the prompt's hint line changes.
+void showHint(HWND dialog, Prompt& p) {
+  std::wstring hint = wideOfUtf8(p.hint.text());
+  if (hint == p.shownHint) return;
+  SetDlgItemTextW(dialog, kHintId, hint.c_str());
+  OutputDebugStringA(("prompt hint: " + forDebugger(hint) + "\n").c_str());
+  p.shownHint = std::move(hint);
+}
+
+// The edit control's UTF-16 as the shared rule takes it (wchar_t is 16 bits
+// on Windows), and back.
+std::u16string_view units(const std::wstring& w) {
+  static_assert(sizeof(wchar_t) == sizeof(char16_t));
+  return {reinterpret_cast<const char16_t*>(w.data()), w.size()};
+}
+std::wstring fromUnits(std::u16string_view s) {
+  return {reinterpret_cast<const wchar_t*>(s.data()), s.size()};
 }
 
 std::wstring windowText(HWND w) {
@@ -110,36 +130,64 @@ std::wstring windowText(HWND w) {
 void fitFieldOf(HWND dialog, Prompt& p) {
   if (p.fitting) return;
   HWND field = GetDlgItem(dialog, kFieldId);
-  const std::wstring now = windowText(field);
-  const std::u32string after = codePointsOf(now);
+  const std::wstring after = windowText(field);
   if (after == p.accepted) return;
   DWORD selectionEnd = 0;
   SendMessageW(field, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&selectionEnd));
-  const std::size_t cursor = codePointsOf(now.substr(0, selectionEnd)).size();
-  FieldFit fit = fitField(p.accepted, after, cursor);
-  if (fit.text != after) {
+  FieldFit fit = fitField(units(p.accepted), units(after), selectionEnd, p.kind);
+  std::wstring kept = fromUnits(fit.text);
+  if (kept != after) {
     p.fitting = true;
-    SetWindowTextW(field, unitsOf(fit.text).c_str());
-    const auto caret =
-        static_cast<WPARAM>(unitsOf(std::u32string_view(fit.text).substr(0, fit.cursor)).size());
-    SendMessageW(field, EM_SETSEL, caret, static_cast<LPARAM>(caret));
+    SetWindowTextW(field, kept.c_str());
+    SendMessageW(field, EM_SETSEL, fit.cursor, static_cast<LPARAM>(fit.cursor));
     p.fitting = false;
   }
-  p.accepted = std::move(fit.text);
-  SetDlgItemTextW(dialog, kHintId, wideOfUtf8(fit.hint).c_str());
+  p.accepted = std::move(kept);
+  p.hint.edited(std::move(fit.hint), RefusalHint::Clock::now());
+  showHint(dialog, p);
 }
 
-INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* p = reinterpret_cast<Prompt*>(GetWindowLongPtrW(dialog, DWLP_USER));
+// The edit control's own procedure, kept while the field's is in front.
+constexpr wchar_t kEditProcProperty[] = L"zorvane.editProc";
+
+// A one-line edit control pastes only up to the first line break and says
+// nothing of the rest. The field pastes all of it, so that fitField takes
+// the first line and the hint line says that the others were left.
+LRESULT CALLBACK fieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto editProc = reinterpret_cast<WNDPROC>(GetPropW(field, kEditProcProperty));
+  if (message == WM_PASTE && OpenClipboard(field)) {
+    std::wstring pasted;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      if (const auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
+        pasted.assign(units, wcsnlen(units, GlobalSize(data) / sizeof(wchar_t)));
+        GlobalUnlock(data);
+      }
+    }
+    CloseClipboard();
+    SendMessageW(field, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(pasted.c_str()));
+    return 0;
+  }
+  if (message == WM_NCDESTROY) RemovePropW(field, kEditProcProperty);
+  return CallWindowProcW(editProc, field, message, wParam, lParam);
+}
+
+INT_PTR Prompt::handleMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  Prompt* p = this;
   switch (message) {
     case WM_INITDIALOG: {
-      p = reinterpret_cast<Prompt*>(lParam);
-      SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(p));
       HWND field = GetDlgItem(dialog, kFieldId);
+      SetPropW(field, kEditProcProperty,
+               reinterpret_cast<HANDLE>(
+                   SetWindowLongPtrW(field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(fieldProc))));
       p->fitting = true;
       SetWindowTextW(field, p->initial.c_str());
       p->fitting = false;
-      p->accepted = codePointsOf(p->initial);
+      p->accepted = p->initial;
+      // Why the prompt opened again, until it has been read.
+      if (!p->openingHint.empty()) {
+        p->hint.refused(p->openingHint, RefusalHint::Clock::now());
+        showHint(dialog, *p);
+      }
       if (p->imeMode != 0) {
         if (HIMC context = ImmGetContext(field)) {
           ImmSetOpenStatus(context, p->imeMode == ime::kOpen);
@@ -164,7 +212,6 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       }
       return FALSE;
     case WM_COMMAND:
-      if (!p) return FALSE;
       if (LOWORD(wParam) == kFieldId && HIWORD(wParam) == EN_CHANGE) {
         fitFieldOf(dialog, *p);
         return TRUE;
@@ -190,22 +237,27 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 
 std::optional<text::Text> runInputDialog(HWND owner, const std::wstring& title,
                                          const std::wstring& prompt, const std::wstring& initial,
-                                         int imeMode, bool& failed) {
+                                         int imeMode, FieldKind kind,
+                                         const std::string& openingHint, bool& failed) {
   std::wstring face = faceFor("ＭＳ Ｐゴシック");
   if (face.empty()) face = L"MS Shell Dlg";
-  Template t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER, 260, 78,
+  Template t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER, 260, 86,
              title, face, 5);
   t.item(kPromptId, kStaticClass, SS_LEFT | SS_NOPREFIX, 7, 7, 246, 10, prompt);
   t.item(kFieldId, kEditClass, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, 20, 246, 13, L"");
-  t.item(kHintId, kStaticClass, SS_LEFT | SS_NOPREFIX, 7, 37, 246, 10, L"");
-  t.item(IDOK, kButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, 145, 56, 52, 15, L"OK");
-  t.item(IDCANCEL, kButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 201, 56, 52, 15, L"ｷｬﾝｾﾙ");
+  // Two lines: a refusal and a full field may be named at once.
+  t.item(kHintId, kStaticClass, SS_LEFT | SS_NOPREFIX, 7, 37, 246, 20, L"");
+  t.item(IDOK, kButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, 145, 64, 52, 15, L"OK");
+  t.item(IDCANCEL, kButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 201, 64, 52, 15, L"ｷｬﾝｾﾙ");
 
   Prompt p;
   p.initial = initial;
   p.imeMode = imeMode;
-  const INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.get(), owner,
-                                                 dialogProc, reinterpret_cast<LPARAM>(&p));
+  p.kind = kind;
+  p.openingHint = openingHint;
+  const INT_PTR result =
+      DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.get(), owner, dialogProcedure<Prompt>,
+                              reinterpret_cast<LPARAM>(&p));
   failed = result == -1 || result == 0;
   if (result != IDOK) return std::nullopt;
   return p.answer;

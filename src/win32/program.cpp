@@ -10,7 +10,6 @@
 
 #include "toolkit/run_messages.h"
 #include "win32/form_window.h"
-#include "win32/message_box.h"
 #include "win32/wide_text.h"
 #include "win32/win32_toolkit.h"
 
@@ -84,9 +83,7 @@ int runProgram(int, char**, const Program& program) {
   const std::string name = programNameOf(executablePath());
   win32::Win32Toolkit toolkit(name);
   if (!toolkit.openMainForm(program.mainForm, program.procedures(toolkit))) {
-    win32::showMessage(nullptr, win32::wideOfUtf8(name + ".EXE"), L"ウィンドウをオープンできません",
-                       buttons::kOk, icons::kError);
-    return 0;
+    return toolkit.reportNoWindow();
   }
   toolkit.showMainForm(startShowCommand());
   toolkit.run([&] { program.startUp(toolkit); });

@@ -2,13 +2,7 @@
 #include "win32/win32_toolkit.h"
 
 #include <cstdio>
-#include <exception>
-#include <new>
 
-#include "text/cp932.h"
-#include "toolkit/control_references.h"
-#include "toolkit/prompt_rules.h"
-#include "toolkit/run_messages.h"
 #include "win32/clipboard.h"
 #include "win32/form_window.h"
 #include "win32/input_dialog.h"
@@ -17,59 +11,21 @@
 #include "win32/wide_text.h"
 
 namespace forms::win32 {
-namespace {
 
-// A Text shown in a window; a Text that is not valid in the code page is a
-// fault of the caller.
-std::wstring shown(const Text& t, Where where) {
-  std::optional<std::wstring> w = wideOf(t);
-  if (!w) raise(error::kInvalidArgument, where);
-  return *std::move(w);
-}
-
-[[noreturn]] void exitNow(int status) {
-  std::fflush(nullptr);
-  ExitProcess(static_cast<UINT>(status));
-}
-
-}  // namespace
-
-Win32Toolkit::Win32Toolkit(std::string programName) : programName_(std::move(programName)) {}
+Win32Toolkit::Win32Toolkit(std::string programName) : FormRuntime(std::move(programName)) {}
 
 Win32Toolkit::~Win32Toolkit() = default;
 
-std::wstring Win32Toolkit::boxCaption() const { return wideOfUtf8(programName_ + ".EXE"); }
-
-bool Win32Toolkit::openMainForm(const FormDescription& description, ProcedureTable procedures) {
-  procedures_ = std::move(procedures);
-  std::optional<std::vector<Bindings>> bindings = bindingsOf(description, procedures_);
-  if (!bindings) return false;
-  bindings_ = *std::move(bindings);
-  form_ = std::make_unique<FormWindow>(
-      description, [this](std::size_t control, EventKind kind) { raiseEvent(control, kind); });
-  form_->setOnBreak([this] { breakRequested_ = true; });
+bool Win32Toolkit::createWindow(const FormDescription& description) {
+  form_ = std::make_unique<FormWindow>(description, eventRaiser());
+  form_->setOnBreak([this] { requestBreak(); });
   return form_->create();
 }
 
 void Win32Toolkit::showMainForm(int showCommand) { form_->show(showCommand); }
 
-void Win32Toolkit::raiseEvent(std::size_t control, EventKind kind) {
-  // Only events that a procedure serves are queued; 64 at the most.
-  if (!bindings_[control].procedureFor(kind, procedures_)) return;
-  queue_.push(PendingEvent{mainFormRef(), control, kind});
-}
-
-bool Win32Toolkit::mainFormExists() const { return form_ && !form_->closedByUser(); }
-
-void Win32Toolkit::run(const std::function<void()>& startUp) {
-  try {
-    startUp();
-  } catch (const RuntimeError& e) {
-    reportRuntimeError(e);
-  } catch (const std::exception&) {
-    reportFault();
-  }
-  endRun(exitStatus_);
+bool Win32Toolkit::windowExists() const {
+  return form_ && form_->handle() && !form_->closedByUser();
 }
 
 bool Win32Toolkit::pumpOne(bool& quit) {
@@ -86,188 +42,97 @@ bool Win32Toolkit::pumpOne(bool& quit) {
   return true;
 }
 
-void Win32Toolkit::WaitEvents(FormRef form, Where where) {
-  resolveForm(form, where);
-  if (auto event = queue_.takeOldest()) {
-    deliver(*event);
-    return;
-  }
-  for (;;) {
-    bool quit = false;
-    const bool hadMessage = pumpOne(quit);
-    if (quit) {
-      if (mainFormExists()) return;
-      endRun(exitStatus_);
-    }
-    if (!mainFormExists()) endRun(exitStatus_);
-    if (breakRequested_) interrupt(where);
-    if (auto event = queue_.takeOldest()) {
-      deliver(*event);
-      if (!mainFormExists()) endRun(exitStatus_);
-      return;
-    }
-    // Nothing to act on: sleep until the next message, so that an idle form
-    // costs no processor time.
-    if (!hadMessage) WaitMessage();
-  }
-}
-
-void Win32Toolkit::deliver(const PendingEvent& event) {
-  const auto name = bindings_[event.control].procedureFor(event.kind, procedures_);
-  if (!name) return;
-  const Procedure& procedure = procedures_.find(*name)->second;
-  try {
-    procedure(event.form);
-  } catch (const RuntimeError& e) {
-    reportRuntimeError(e);
-  } catch (const std::exception&) {
-    reportFault();
-  }
-}
-
-void Win32Toolkit::reportRuntimeError(const RuntimeError& e) {
-  // Also for a debugger (and the tests under Wine), which cannot read the
-  // box: one line in ASCII, as source file names are.
-  const std::string where = e.where.file_name();
-  const std::string line = programName_ + ".EXE: run-time error " + std::to_string(e.number) +
-                           " at " + where.substr(where.find_last_of("/\\") + 1) + ":" +
-                           std::to_string(e.where.line()) + "\n";
-  OutputDebugStringA(line.c_str());
-  showMessage(dialogOwner(), boxCaption(), wideOfUtf8(runtimeErrorText(e)), buttons::kOk,
-              icons::kWarning);
-  endRun(exitStatus_);
-}
-
-void Win32Toolkit::reportFault() {
-  // Nothing tells where a fault that escaped a procedure arose.
-  std::wstring caption = wideOfUtf8(programName_);
-  if (form_ && form_->handle()) {
-    wchar_t title[256] = {};
-    GetWindowTextW(form_->handle(), title, 256);
-    caption = title;
-  }
-  MessageBoxW(nullptr, wideOfUtf8(faultText()).c_str(), caption.c_str(),
-              MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
-  constexpr int kInternalFault = 70;
-  exitNow(kInternalFault);
-}
-
-void Win32Toolkit::interrupt(Where where) {
-  showMessage(dialogOwner(), boxCaption(), wideOfUtf8(breakText(where)), buttons::kOk,
-              icons::kWarning);
-  endRun(exitStatus_);
-}
-
-void Win32Toolkit::EndProgram(int status, Where) {
-  exitStatus_ = status & 0xFFFF;
-  endRun(exitStatus_);
-}
-
-void Win32Toolkit::endRun(int status) {
-  // Every window still open closes, the main form last; the clipboard keeps
-  // what was placed on it, since Windows holds it for every program.
-  if (form_ && form_->handle()) DestroyWindow(form_->handle());
-  exitNow(status);
-}
-
-FormWindow* Win32Toolkit::resolveForm(FormRef form, Where where) const {
-  checkFormReference(form, form_ ? form_->controlCount() : 0, mainFormExists(), where);
-  return form_.get();
-}
-
-std::size_t Win32Toolkit::resolveControl(ControlRef control, Where where) const {
-  return controlIndex(control, mainFormExists() ? form_->controlCount() : 0, where);
-}
-
-std::size_t Win32Toolkit::findByName(FormRef form, const Text& name, Where where) const {
-  return namedControl(*resolveForm(form, where), name, where);
+bool Win32Toolkit::pumpMessages(bool wait, bool& quit) {
+  if (wait) WaitMessage();
+  return pumpOne(quit);
 }
 
 HWND Win32Toolkit::dialogOwner() const {
   return mainFormExists() && IsWindowVisible(form_->handle()) ? form_->handle() : nullptr;
 }
 
-ControlRef Win32Toolkit::FindControl(FormRef form, const Text& name, Where where) {
-  return controlReference(findByName(form, name, where));
+void Win32Toolkit::enableControl(std::size_t index, bool enabled) {
+  form_->setEnabled(index, enabled);
 }
 
-void Win32Toolkit::SetEnabled(ControlRef control, int state, Where where) {
-  const std::size_t index = resolveControl(control, where);
-  if (state != -1 && state != 0) raise(error::kInvalidArgument, where);
-  form_->setEnabled(index, state == -1);
+int Win32Toolkit::checkState(std::size_t index) const { return form_->checkState(index); }
+
+bool Win32Toolkit::setControlCaption(std::size_t index, const Text& caption) {
+  const std::optional<std::wstring> shown = wideOf(caption);
+  if (shown) form_->setCaption(index, *shown);
+  return shown.has_value();
 }
 
-void Win32Toolkit::SetText(ControlRef control, const Text& caption, Where where) {
-  const std::size_t index = resolveControl(control, where);
-  form_->setCaption(index, shown(caption, where));
-}
-
-int Win32Toolkit::GetCheck(FormRef form, const Text& name, Where where) {
-  return form_->checkState(findByName(form, name, where));
-}
-
-Text Win32Toolkit::SelectedOption(FormRef form, const Text& name, Where where) {
-  return selectedOptionName(*form_, findByName(form, name, where), where);
-}
-
-Text Win32Toolkit::InputText(FormRef form, const Text& title, const Text& prompt,
-                             const Text& initial, Where where) {
-  resolveForm(form, where);
-  for (const Text* t : {&title, &prompt, &initial}) {
-    if (!fitsPromptLimit(*t)) raise(error::kInvalidArgument, where);
-  }
+Win32Toolkit::PromptAnswer Win32Toolkit::runPrompt(const Text& title, const Text& prompt,
+                                                   const Text& initial, FieldKind kind,
+                                                   const std::string& openingHint) {
+  const auto wideTitle = wideOf(title), widePrompt = wideOf(prompt), wideInitial = wideOf(initial);
+  if (!wideTitle || !widePrompt || !wideInitial) return {std::nullopt, error::kInvalidArgument};
   bool failed = false;
-  auto answer = runInputDialog(dialogOwner(), shown(title, where), shown(prompt, where),
-                               shown(initial, where), imeMode_, failed);
-  if (failed) raise(error::kOperationFailed, where);
-  return answer ? *answer : cancelMarker();
+  auto answer = runInputDialog(dialogOwner(), *wideTitle, *widePrompt, *wideInitial, imeMode_, kind,
+                               openingHint, failed);
+  if (failed) return {std::nullopt, error::kOperationFailed};
+  return {std::move(answer)};
 }
 
-int Win32Toolkit::PickColor(FormRef form, std::uint32_t& colour, Where where) {
-  resolveForm(form, where);
+Win32Toolkit::ColourAnswer Win32Toolkit::runColourChooser() {
   const ColorChooser::Result result = colorChooser_.pick(dialogOwner());
-  if (result.failed) raise(error::kOperationFailed, where);
-  if (!result.colour) return 0;
-  colour = *result.colour;
-  return -1;
+  if (result.failed) return {std::nullopt, error::kOperationFailed};
+  return {result.colour};
 }
 
-void Win32Toolkit::SetImeMode(FormRef form, int mode, Where where) {
-  resolveForm(form, where);
-  if (mode != ime::kOpen && mode != ime::kClosed) raise(error::kInvalidArgument, where);
+bool Win32Toolkit::setInputMethodMode(int mode) {
   imeMode_ = mode;
+  return true;
 }
 
-int Win32Toolkit::ShowMessage(FormRef form, const Text& caption, const Text& message,
-                              int buttonsCode, int iconCode, Where where) {
-  resolveForm(form, where);
-  const int result = showMessage(dialogOwner(), shown(caption, where), shown(message, where),
-                                 buttonsCode, iconCode);
-  if (result == kBadMessageCode) raise(error::kInvalidArgument, where);
-  if (result == kMessageBoxFailed) raise(error::kOperationFailed, where);
+int Win32Toolkit::showBox(const Text& caption, const Text& message, int buttonsCode, int iconCode) {
+  const auto wideCaption = wideOf(caption), wideMessage = wideOf(message);
+  if (!wideCaption || !wideMessage) return -error::kInvalidArgument;
+  const int result = showMessage(dialogOwner(), *wideCaption, *wideMessage, buttonsCode, iconCode);
+  if (result == kBadMessageCode) return -error::kInvalidArgument;
+  if (result == kMessageBoxFailed) return -error::kOperationFailed;
   return result;
 }
 
-void Win32Toolkit::ClipboardClear(Where) { clearClipboard(dialogOwner()); }
-
-void Win32Toolkit::ClipboardSetText(const Text& t, Where where) {
-  try {
-    const std::wstring wide = shown(t, where);
-    const int number = setClipboardText(dialogOwner(), wide, t.bytes());
-    if (number != 0) raise(number, where);
-  } catch (const std::bad_alloc&) {
-    raise(error::kOutOfMemory, where);
-  }
+void Win32Toolkit::showOwnBox(const std::string& caption, const std::string& message,
+                              int iconCode) {
+  showMessage(dialogOwner(), wideOfUtf8(caption), wideOfUtf8(message), buttons::kOk, iconCode);
 }
 
-void Win32Toolkit::OpenDocument(const Text& file, const Text& parameters, int show, int wait,
-                                const Text& verb, const Text& directory, int hotKey, Where where) {
-  const int number = openDocument(file, parameters, show, wait, verb, directory, hotKey, [this] {
+void Win32Toolkit::showFaultBox(const std::string& caption, const std::string& message) {
+  MessageBoxW(nullptr, wideOfUtf8(message).c_str(), wideOfUtf8(caption).c_str(),
+              MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+}
+
+void Win32Toolkit::noteRuntimeError(const std::string& line) { OutputDebugStringA(line.c_str()); }
+
+void Win32Toolkit::clearClipboard() { win32::clearClipboard(dialogOwner()); }
+
+int Win32Toolkit::setClipboardText(const Text& t) {
+  const std::optional<std::wstring> wide = wideOf(t);
+  if (!wide) return error::kInvalidArgument;
+  return win32::setClipboardText(dialogOwner(), *wide, t.bytes());
+}
+
+int Win32Toolkit::openDocument(const Text& file, const Text& parameters, int show, int wait,
+                               const Text& verb, const Text& directory, int hotKey) {
+  return win32::openDocument(file, parameters, show, wait, verb, directory, hotKey, [this] {
     bool quit = false;
     while (pumpOne(quit) && !quit) {
     }
   });
-  if (number != 0) raise(number, where);
+}
+
+void Win32Toolkit::closeWindows() {
+  // Every window still open closes, the main form last; the clipboard keeps
+  // what was placed on it, since Windows holds it for every program.
+  if (form_ && form_->handle()) DestroyWindow(form_->handle());
+}
+
+void Win32Toolkit::exitProcess(int status) {
+  std::fflush(nullptr);
+  ExitProcess(static_cast<UINT>(status));
 }
 
 }  // namespace forms::win32

@@ -22,8 +22,10 @@ from __future__ import annotations
 
 import argparse
 import os
+import resource
 import signal
 import stat
+import subprocess
 import sys
 import time
 import unittest
@@ -32,8 +34,8 @@ from pathlib import Path
 from typing import Callable, Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import (EXIT_TIMEOUT, TOOL_TIMEOUT, WINDOW_TIMEOUT, Desktop, SwayDesktop,  # noqa: E402
-                     wait_until)
+from desktop import (EXIT_TIMEOUT, TOOL_TIMEOUT, WINDOW_TIMEOUT, Desktop, Program,  # noqa: E402
+                     SwayDesktop, wait_until)
 
 DRIVER = ""
 KEEPER = ""
@@ -83,8 +85,11 @@ _counter = 0
 
 
 def copy_with_driver(desk, text: bytes, *, driver: str = "", plain: bool = False,
-                     box: bool = True, while_box: Optional[Callable[[], None]] = None) -> Copy:
-    """Runs the driver to copy `text` and waits for it to end (bounded)."""
+                     box: bool = True, while_box: Optional[Callable[[], None]] = None,
+                     files_limit: Optional[int] = None) -> Copy:
+    """Runs the driver to copy `text` and waits for it to end (bounded);
+    `files_limit` is the soft limit of open files it (and so the keeper)
+    starts with."""
     global _counter
     _counter += 1
     work = desk.tmp / f"copy{_counter}"
@@ -96,6 +101,8 @@ def copy_with_driver(desk, text: bytes, *, driver: str = "", plain: bool = False
         args.append("--plain")
     if not box:
         args.append("--no-box")
+    if files_limit is not None:
+        args = ["sh", "-c", f'ulimit -S -n {files_limit} && exec "$@"', "sh", *args]
     program = desk.run(args)
     window = desk.wait_window(DRIVER_TITLE, pid=program.pid)
     desk.key(window, "Return")
@@ -140,6 +147,23 @@ def install_driver(desk, keeper: Optional[str | bytes] = None, where: str = "lib
     return str(driver)
 
 
+def copy_and_serve(desk, driver: str, text: bytes, name: str) -> Program:
+    """Runs the driver to copy `text` where it is to keep the text itself:
+    it must still run, windowless, once its window has closed; the caller
+    ends it by copying something else. Its log holds the clipboard's log."""
+    work = desk.tmp / f"serve-{name.replace(' ', '-')}"
+    work.mkdir()
+    (work / "text").write_bytes(text)
+    program = desk.run([driver, "--text-file", str(work / "text"), "--report",
+                        str(work / "report")], env={"QT_LOGGING_RULES": "zorvane.clipboard=true"})
+    desk.key(desk.wait_window(DRIVER_TITLE, pid=program.pid), "Return")
+    desk.key(desk.wait_window(BOX_TITLE, pid=program.pid), "Return")
+    wait_until(lambda: not desk.windows(DRIVER_TITLE, pid=program.pid), WINDOW_TIMEOUT,
+               "the driver's window to close")
+    assert (work / "report").read_bytes() == text
+    return program
+
+
 def measure(label: str, value: str) -> None:
     print(f"measure: {label}: {value}", flush=True)
 
@@ -167,6 +191,14 @@ def answers_sent(pid: int) -> Optional[int]:
     """How often the process has written to its display connection (the
     keeper writes nothing else), None when it is gone."""
     return proc_number(pid, "io", "syscw")
+
+
+def open_files(pid: int) -> Optional[int]:
+    """How many descriptors the process has open, None when it is gone."""
+    try:
+        return len(os.listdir(f"/proc/{pid}/fd"))
+    except OSError:
+        return None
 
 
 def vm_hwm_kb(pid: int) -> Optional[int]:
@@ -324,6 +356,20 @@ class ReplacingTest(X11Case):
         self.assertEqual(self.desk.wait_gone(keeper), 0)
         self.assertEqual(self.desk.read_clipboard(), CASES["japanese"])
 
+    def test_forged_loss_is_ignored(self):
+        # Any client can send the keeper a SelectionClear of its own; only
+        # the server's ends it.
+        copy = copy_with_driver(self.desk, CASES["japanese"], box=False)
+        self.assertEqual(copy.status, 0)
+        keeper = self.one_keeper()
+        self.assertEqual(self.desk._tool([PROBE, "forgeclear:CLIPBOARD"]),
+                         "CLIPBOARD clear sent\n")
+        # A round trip through the keeper: the clear was handled before it.
+        self.assertEqual(self.desk.read_clipboard(), CASES["japanese"])
+        self.assertEqual(self.desk.processes(KEEPER_NAME), [keeper])
+        self.desk.copy_to_clipboard(b"copied elsewhere")
+        self.assertEqual(self.desk.wait_gone(keeper), 0)
+
     def test_keeper_ends_with_the_display(self):
         copy = copy_with_driver(self.desk, CASES["ascii"], box=False)
         self.assertEqual(copy.status, 0)
@@ -351,30 +397,51 @@ class FaultsTest(X11Case):
                                  (Path(driver).parent / (KEEPER_RELDIR if where == "libexec"
                                                          else ".")).resolve())
 
-    def test_program_goes_on_silently_without_a_keeper(self):
+    def test_program_keeps_the_text_itself_without_a_keeper(self):
+        # The text the user had on the clipboard gives way only to the new
+        # one, which this process serves when no keeper takes it, until
+        # another program copies; the log says why.
         hang_pid = self.desk.tmp / "hung.pid"
+        late_mark = self.desk.tmp / "late.started"
         keepers = {
-            "missing": None,
-            "failing": b"#!/bin/sh\nexit 1\n",
-            "not reading its text": b"#!/bin/sh\nexec 3<&-\nexit 0\n",
-            "hanging": f"#!/bin/sh\necho $$ > {hang_pid}\nexec sleep 60\n".encode(),
+            "missing": (None, "no clipboard keeper found"),
+            "failing": (b"#!/bin/sh\nexit 1\n", "it stopped reading the text"),
+            "not reading its text": (b"#!/bin/sh\nexec 3<&-\nexit 0\n",
+                                     "it stopped reading the text"),
+            "hanging": (f"#!/bin/sh\necho $$ > {hang_pid}\nexec sleep 60\n".encode(),
+                        "it did not take the clipboard in time"),
+            # The real keeper, after the program has stopped waiting for it:
+            # it must leave the clipboard to the program.
+            "late": (f"#!/bin/sh\n(sleep 3; touch {late_mark}; exec {KEEPER}) &\n".encode(),
+                     "it did not take the clipboard in time"),
         }
-        for name, keeper in keepers.items():
+        for name, (keeper, reason) in keepers.items():
             with self.subTest(name):
-                # Something is on the clipboard before; the run's clear
-                # empties it even when nothing can be placed.
                 holder = self.desk.copy_to_clipboard(b"before")
                 # Larger than a pipe holds, so that a keeper that does not
-                # read makes the program's write fail (and not kill it).
-                copy = copy_with_driver(self.desk, BIG_TEXT, driver=self.install(keeper))
-                self.assertEqual(copy.status, 0)
-                self.assertIsNone(self.desk.read_clipboard())
+                # read makes the program's write fail (and not kill it); the
+                # late one gets all of its text at once.
+                text = CASES["japanese"] if name == "late" else BIG_TEXT
+                program = copy_and_serve(self.desk, self.install(keeper), text, name)
                 holder.wait()  # xclip ends when it loses the clipboard
+                if name == "late":
+                    wait_until(late_mark.exists, WINDOW_TIMEOUT, "the late keeper to start")
+                    self.desk.wait_processes_gone(KEEPER_NAME)
+                self.assertEqual(self.desk.read_clipboard(), text)
+                self.assertEqual(self.desk.read_clipboard("text/plain"), text)
+                self.assertIsNone(program.poll(), "the driver ended while it held the text")
+                self.assertEqual(self.desk.processes(KEEPER_NAME), [])
+                log = program.log.read_text(errors="replace")
+                self.assertIn(reason, log)
+                self.assertIn("this process keeps the clipboard until it is replaced", log)
                 if name == "hanging":
                     # The bounded wait gave up and ended the hung helper.
                     pid = int(wait_until(lambda: hang_pid.exists() and hang_pid.read_text(),
                                          TOOL_TIMEOUT, "the hung helper's pid"))
                     self.desk.wait_gone(pid)
+                self.desk.copy_to_clipboard(b"copied elsewhere")
+                self.assertEqual(program.wait(), 0)
+                self.assertEqual(self.desk.read_clipboard(), b"copied elsewhere")
 
 
 class ProtocolTest(X11Case):
@@ -518,25 +585,90 @@ class WaylandTest(unittest.TestCase):
         self.assertEqual(copy.status, 0)
         self.assertEqual(self.desk.read_clipboard(timeout=30), BIG_TEXT)
 
+    def test_large_text_to_a_burst_of_readers(self):
+        # Each reader's request reaches the keeper as an event with a pipe;
+        # one that does not read them while it writes is dropped by the
+        # compositor once its socket is full, and nothing is pasteable after.
+        text = (BIG_TEXT * (4 * 2**20 // len(BIG_TEXT) + 1))[:4 * 2**20]
+        self.assertEqual(copy_with_driver(self.desk, text, box=False).status, 0)
+        keeper = wait_until(lambda: self.desk.processes(WAYLAND_KEEPER_NAME), EXIT_TIMEOUT,
+                            "the keeper")[0]
+        # The readers wait at a barrier, a line each to read from a FIFO,
+        # and ask all at once when the lines are written.
+        barrier = self.desk.tmp / "barrier"
+        os.mkfifo(barrier)
+        gate = os.open(barrier, os.O_RDWR)
+        self.addCleanup(os.close, gate)
+        readers, kept = [], []
+        for i in range(1000):
+            out = subprocess.DEVNULL
+            if i % 100 == 0:
+                kept.append(self.desk.tmp / f"reader{i}")
+                out = open(kept[-1], "wb")
+            readers.append(subprocess.Popen(
+                ["sh", "-c", 'read go < "$0"; exec wl-paste --no-newline --type '
+                 '"text/plain;charset=utf-8"', str(barrier)], stdout=out,
+                stderr=subprocess.DEVNULL, env=self.desk.env()))
+            if out is not subprocess.DEVNULL:
+                out.close()
+        started = time.monotonic()
+        os.write(gate, b"\n" * len(readers))
+        try:
+            statuses = [reader.wait(timeout=max(1.0, 150 - (time.monotonic() - started)))
+                        for reader in readers]
+        finally:
+            for reader in readers:
+                reader.kill()
+                reader.wait()
+        measure("1000 readers of 4 MiB", f"{time.monotonic() - started:.1f} s")
+        self.assertEqual(statuses, [0] * len(readers))
+        for path in kept:
+            self.assertEqual(path.read_bytes(), text, path.name)
+        self.assertEqual(self.desk.processes(WAYLAND_KEEPER_NAME), [keeper])
+        self.assertEqual(self.desk.read_clipboard(timeout=60), text)
+
+    def test_readers_beyond_the_sessions_descriptor_limit(self):
+        # Each reader's request brings the keeper a pipe. A session's
+        # processes start with a soft limit of open files (1024 on most
+        # desktops, 256 here) that a burst of slow readers of a large text
+        # passes; a pipe beyond it would end the keeper's connection.
+        if resource.getrlimit(resource.RLIMIT_NOFILE)[1] < 4096:
+            self.skipTest("the hard limit of open files is too low to go beyond 256")
+        text = (BIG_TEXT * (4 * 2**20 // len(BIG_TEXT) + 1))[:4 * 2**20]
+        self.assertEqual(copy_with_driver(self.desk, text, box=False, files_limit=256).status, 0)
+        keeper = wait_until(lambda: self.desk.processes(WAYLAND_KEEPER_NAME), EXIT_TIMEOUT,
+                            "the keeper")[0]
+        # Readers that stop reading (their output goes nowhere) keep their
+        # pipes open: 300 at once.
+        stalled = [subprocess.Popen(
+            ["sh", "-c", 'wl-paste --no-newline --type "text/plain;charset=utf-8" | sleep 600'],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.desk.env(),
+            start_new_session=True) for _ in range(300)]
+
+        def end_stalled():
+            for reader in stalled:
+                try:
+                    os.killpg(reader.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                reader.wait()
+        self.addCleanup(end_stalled)
+        wait_until(lambda: (lambda n: n is None or n >= 300 + 3)(open_files(keeper)),
+                   WINDOW_TIMEOUT, "the keeper to hold a pipe per reader")
+        self.assertEqual(self.desk.processes(WAYLAND_KEEPER_NAME), [keeper])
+        end_stalled()
+        self.assertEqual(self.desk.read_clipboard(timeout=60), text)
+        self.assertEqual(self.desk.processes(WAYLAND_KEEPER_NAME), [keeper])
+
     def test_program_serves_until_replaced_without_a_keeper(self):
         keepers = {"missing": None, "giving up": b"#!/bin/sh\nexit 1\n"}
         for (name, keeper), case in zip(keepers.items(), ("japanese", "ascii")):
             with self.subTest(name):
                 text = CASES[case]
                 driver = install_driver(self.desk, keeper, name=WAYLAND_KEEPER_NAME)
-                work = self.desk.tmp / f"wayland-{case}"
-                work.mkdir()
-                (work / "text").write_bytes(text)
                 # The driver does not end by itself here: it is checked while
                 # it serves, and ends once another program copies.
-                program = self.desk.run([driver, "--text-file", str(work / "text"),
-                                         "--report", str(work / "report")])
-                self.desk.key(self.desk.wait_window(DRIVER_TITLE, pid=program.pid), "Return")
-                self.desk.key(self.desk.wait_window(BOX_TITLE, pid=program.pid), "Return")
-                wait_until(lambda: not self.desk.windows(DRIVER_TITLE, pid=program.pid),
-                           WINDOW_TIMEOUT,
-                           "the driver's window to close")
-                self.assertEqual((work / "report").read_bytes(), text)
+                program = copy_and_serve(self.desk, driver, text, f"wayland-{case}")
                 self.assertEqual(self.desk.read_clipboard(), text)
                 self.assertEqual(self.desk.read_clipboard("text/plain"), text)
                 self.assertIsNone(self.desk.read_clipboard("text/html"))

@@ -8,10 +8,14 @@ Groups:
           ends at once with status 1 (no window) and one line naming the
           screen's depth;
           no window is shown. Without a display, or with one that cannot be
-          reached, likewise one line each.
+          reached, likewise one line each. A display that goes away during
+          the run ends it with status 1 too.
   Locale  under LANG=C the title of the window and of the prompt is right in
           WM_NAME (COMPOUND_TEXT), as in _NET_WM_NAME, for tools that read
           WM_NAME.
+  Fonts   with a font configuration that has no Japanese face, one line on
+          standard error names the fonts to install; with the usual one,
+          nothing is said.
 
 Exit status 77 when the tools are missing (skipped).
 """
@@ -59,6 +63,14 @@ class ScreenTest(unittest.TestCase):
                 self.assertEqual(run.stderr.strip().splitlines()[-1:], [line], run.stderr)
 
 
+    def test_display_lost_during_the_run(self):
+        with Desktop() as desk:
+            prog = desk.run([str(PROGRAM)])
+            desk.wait_window(TITLE, pid=prog.pid)
+            desk.stop_x_server()
+            self.assertEqual(prog.wait(timeout=60), NO_WINDOW, prog.output_tail())
+
+
 class LocaleTest(unittest.TestCase):
     def wm_name(self, desk: Desktop, window: int) -> str:
         # Read in a UTF-8 locale, so that xprop can show what it decodes.
@@ -79,7 +91,32 @@ class LocaleTest(unittest.TestCase):
             prog.kill()
 
 
-GROUPS = {"Screen": ScreenTest, "Locale": LocaleTest}
+class FontsTest(unittest.TestCase):
+    def test_missing_japanese_font_is_told_once(self):
+        with Desktop() as desk:
+            latin_only = desk.tmp / "fonts.conf"
+            latin_only.write_text(
+                '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n'
+                "<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir>"
+                f"<cachedir>{desk.tmp / 'fontcache'}</cachedir></fontconfig>\n")
+            for name, env in (("no Japanese face", {"FONTCONFIG_FILE": str(latin_only)}),
+                              ("the usual fonts", {})):
+                with self.subTest(name):
+                    prog = desk.run([str(PROGRAM)], env=env)
+                    desk.wait_window(TITLE, pid=prog.pid)
+                    # The check comes before the window is shown.
+                    said = [line for line in prog.log.read_text().splitlines()
+                            if "Japanese" in line]
+                    if env:
+                        self.assertEqual(len(said), 1, said)
+                        self.assertTrue(said[0].startswith("zorvane.fonts: "), said)
+                        self.assertIn("fonts-ipafont-gothic and fonts-ipafont-mincho", said[0])
+                    else:
+                        self.assertEqual(said, [])
+                    prog.kill()
+
+
+GROUPS = {"Screen": ScreenTest, "Locale": LocaleTest, "Fonts": FontsTest}
 
 
 def main() -> int:

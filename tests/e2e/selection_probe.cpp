@@ -13,6 +13,9 @@
 //     stall:TARGET      start an INCR transfer, take its first piece, then
 //                       never ask for the next one (a stuck requestor); prints
 //                       "TARGET stalled" and waits to be ended
+//     forgeclear:SEL    send the owner of selection SEL a SelectionClear of
+//                       our own (SendEvent), as a hostile client could;
+//                       prints "SEL clear sent"
 //
 //   TARGET ok TYPE FORMAT HEXBYTES      (INCR values are put together)
 //   TARGET refused
@@ -77,6 +80,9 @@ class Probe {
   // false when the value came whole or nothing came.
   bool takeFirstPiece(xcb_atom_t property);
   void setAtomPairs(xcb_atom_t property, const std::vector<xcb_atom_t>& pairs);
+  // Sends the selection's owner a SelectionClear that says it lost it;
+  // false when the selection has no owner.
+  bool forgeClear(xcb_atom_t selection);
   std::vector<xcb_atom_t> atomPairs(xcb_atom_t property);
 
  private:
@@ -117,6 +123,21 @@ std::string Probe::name(xcb_atom_t atom) {
   if (!r) return "?";
   return std::string(xcb_get_atom_name_name(r.get()),
                      static_cast<std::size_t>(xcb_get_atom_name_name_length(r.get())));
+}
+
+bool Probe::forgeClear(xcb_atom_t selection) {
+  Reply<xcb_get_selection_owner_reply_t> owner(
+      xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection), nullptr));
+  if (!owner || owner->owner == XCB_NONE) return false;
+  xcb_selection_clear_event_t clear{};
+  clear.response_type = XCB_SELECTION_CLEAR;
+  clear.time = now();
+  clear.owner = owner->owner;
+  clear.selection = selection;
+  xcb_send_event(c_, 0, owner->owner, XCB_EVENT_MASK_NO_EVENT,
+                 reinterpret_cast<const char*>(&clear));
+  std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+  return true;
 }
 
 Reply<xcb_generic_event_t> Probe::waitEvent(Clock::time_point deadline) {
@@ -253,8 +274,10 @@ void print(const std::string& target, const std::optional<Value>& v) {
 int main(int argc, char** argv) {
   Probe probe;
   if (argc < 2 || !probe.connect()) {
-    std::fputs("usage: selection_probe get:T|noprop:T|old:T|held:T|stall:T|multiple:T1,T2...\n",
-               stderr);
+    std::fputs(
+        "usage: selection_probe "
+        "get:T|noprop:T|old:T|held:T|stall:T|multiple:T1,T2...|forgeclear:S\n",
+        stderr);
     return 2;
   }
   for (int i = 1; i < argc; ++i) {
@@ -263,6 +286,11 @@ int main(int argc, char** argv) {
     if (colon == std::string::npos) return 2;
     const std::string kind = arg.substr(0, colon);
     const std::string rest = arg.substr(colon + 1);
+    if (kind == "forgeclear") {
+      if (!probe.forgeClear(probe.atom(rest))) return 1;
+      std::printf("%s clear sent\n", rest.c_str());
+      continue;
+    }
     if (kind == "multiple") {
       std::vector<std::string> targets;
       for (std::size_t at = 0; at <= rest.size();) {

@@ -210,11 +210,16 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(run.returncode, 1, "no display is a failure")
         self.assertEqual(run.stdout, b"")
         self.assertIn(b"no display", run.stderr)
-        # Anything else is ignored: the window opens as without arguments.
-        prog = self.desk.run([str(PROGRAM), "-h", "--verbose", "file.txt"])
-        self.desk.wait_window(TITLE, pid=prog.pid)
-        self.assertIsNone(prog.poll())
-        prog.kill()
+        # Anything else is ignored: the window opens as without arguments,
+        # Qt's own options too (another display, another platform, another
+        # title are not the program's to take).
+        for args in (["-h", "--verbose", "file.txt"], ["-display", ":99"],
+                     ["-platform", "offscreen"], ["-qwindowtitle", "Other"]):
+            with self.subTest(args=args):
+                prog = self.desk.run([str(PROGRAM), *args])
+                self.desk.wait_window(TITLE, pid=prog.pid)
+                self.assertIsNone(prog.poll())
+                prog.kill()
 
 
 class PlacementTest(unittest.TestCase):

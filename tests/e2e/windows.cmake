@@ -15,7 +15,7 @@ target_link_libraries(url_recorder PRIVATE shell32)
 add_executable(zorvane_faulty WIN32 faulty_program.cpp $<TARGET_OBJECTS:zorvane_win32_resources>)
 target_link_libraries(zorvane_faulty PRIVATE zorvane_shell zorvane_win32)
 
-foreach(group Window Faults Fragments FragmentsEnglish Links)
+foreach(group Window Faults Fragments FragmentsEnglish Links Prompts Placement)
   add_test(NAME e2e_windows_${group}
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/windows_test.py
                    --program $<TARGET_FILE:zorvane> --faulty $<TARGET_FILE:zorvane_faulty>

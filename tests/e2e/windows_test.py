@@ -25,6 +25,13 @@ Groups:
   FragmentsEnglish  the same in an English locale (code page 1252)
   Links             the web links reach a recording handler registered in the
                     prefix; without a handler, the error box with error 55
+  Prompts           pastes into the prompts: control characters, a tab and a
+                    second line refused with their hints, an escape pasted as
+                    a link caption, an address that would end its attribute;
+                    the hint of a prompt asked again (each hint as the prompt
+                    tells a debugger)
+  Placement         the form kept within the monitor's work area at 144 and
+                    192 DPI on a 1920x1080 and a 1024x768 screen
 
 Wine bridges its clipboard to X11 while a windowed program of the prefix
 runs: an idle helper (wine_idle.exe) stays for the whole test, as a Windows
@@ -39,6 +46,7 @@ from __future__ import annotations
 
 import argparse
 import fcntl
+import json
 import re
 import shutil
 import subprocess
@@ -85,8 +93,8 @@ def ensure_locales() -> None:
 class WineDesktop(Desktop):
     """A Desktop whose programs run in the test's Wine prefix and locale."""
 
-    def __init__(self, locale: str):
-        super().__init__()
+    def __init__(self, locale: str, screen: str, window_manager: bool = True):
+        super().__init__(screen=screen, window_manager=window_manager)
         self.locale = locale
 
     def env(self, extra: Optional[dict] = None) -> dict:
@@ -145,6 +153,36 @@ class WineRun(wf.Run):
             return []
         return [line for line in text.splitlines() if "debugstr" in line]
 
+    def hints(self) -> list[str]:
+        """The prompts' hint lines as they changed, in order. The prompt
+        tells a debugger each one as a JSON string body, in ASCII; Wine's
+        trace quotes that once more."""
+        shown = []
+        for line in self.debugger_lines():
+            found = re.search(r'OutputDebugStringA "prompt hint: (.*)\\n"$', line)
+            if found:
+                body = json.loads('"' + found.group(1) + '"')
+                shown.append(json.loads('"' + body + '"'))
+        return shown
+
+    def wait_hint(self, hint: str) -> None:
+        """Waits until the hint line has said `hint` since the last wait."""
+        seen = getattr(self, "_hints_seen", 0)
+
+        def said() -> bool:
+            return hint in self.hints()[seen:]
+        try:
+            wait_until(said, 30, f"the hint {hint!r}", interval=0.1)
+        except DesktopError:
+            self.test.fail(f"no hint {hint!r}; the hints were {self.hints()}")
+        self._hints_seen = len(self.hints())
+
+    def paste(self, window: int, data: bytes) -> None:
+        """Pastes `data` (UTF-8) into the focused field of the window, as
+        copied by another program."""
+        self.desk.copy_to_clipboard(data)
+        self.desk.key(window, "ctrl+v")
+
     def close(self) -> None:
         """Closes the form with Alt+F4 and waits for the run to end. A key
         that reaches Wine before it has taken the focus over is lost, so the
@@ -167,12 +205,15 @@ class WineRun(wf.Run):
 
 class WineCase(unittest.TestCase):
     LOCALE = JAPANESE
+    SCREEN = "1280x1024x24"
     # Characters the group types that the keyboard map lacks.
     CHARACTERS = ""
 
     def setUp(self):
         ensure_locales()
-        self.desk = WineDesktop(self.LOCALE)
+        test = getattr(self, self._testMethodName)
+        self.desk = WineDesktop(self.LOCALE, getattr(test, "screen", self.SCREEN),
+                                getattr(test, "window_manager", True))
         self.desk.start()
         self.addCleanup(self.desk.close)
         # Any server of the prefix left from another display ends first.
@@ -365,8 +406,122 @@ class LinksTest(WineCase):
         self.assertEqual(run.prog.wait(timeout=30), 0, run.prog.output_tail())
 
 
+CONTROL_HINT = "制御文字（{}）を含むため入力しませんでした"
+MORE_LINES_HINT = "2行目から後は入力しませんでした"
+
+
+class PromptsTest(WineCase):
+    def test_text_pastes_of_controls_tabs_and_lines(self):
+        run = self.run_program()
+        run.click("BUTTON1")
+        prompt = run.dialog(wf.TEXT_PROMPT)
+        # Refused whole, each with its hint; the field stays empty.
+        for data, code in ((b"a\x01b\x1bc", "U+0001"), (b"a\tb", "U+0009"),
+                           (b"a\x1b[31mb", "U+001B")):
+            run.paste(prompt, data)
+            run.wait_hint(CONTROL_HINT.format(code))
+        # The first line of two, and a word about the second.
+        run.paste(prompt, b"line one\nline two")
+        run.wait_hint(MORE_LINES_HINT)
+        self.desk.key(prompt, "Return")
+        run.colour(None)
+        self.assertFragment(run, wf.font("3", "#000000", "line one"))
+
+    def test_escape_pasted_as_a_caption_is_not_a_cancel(self):
+        run = self.run_program()
+        run.click("BUTTON4")
+        run.answer(wf.LINK_PROMPT, "a.example/", replace=False)
+        caption = run.dialog(wf.CAPTION_PROMPT)
+        run.paste(caption, b"\x1b")
+        run.wait_hint(CONTROL_HINT.format("U+001B"))
+        self.desk.type_text(caption, "cap")
+        self.desk.key(caption, "Return")
+        run.colour(None)
+        self.assertFragment(run, wf.link("http://a.example/", wf.font("3", "#000000", "cap")))
+
+    def test_address_asked_again_says_why_and_keeps_its_attribute(self):
+        run = self.run_program()
+        run.click("BUTTON3")
+        run.warning()
+        run.answer(wf.IMAGE_PROMPT, "ftp://img.example/a.png")
+        again = run.dialog(wf.IMAGE_PROMPT)
+        run.wait_hint("「ftp://img.example/a.png」は受け付けられませんでした")
+        self.desk.key(again, "End")
+        run.paste(again, b'x" onmouseover="alert(1)')
+        run.wait_hint("アドレスに使えない「\"」を含むため入力しませんでした")
+        run.paste(again, b"my page.png")
+        run.wait_hint("アドレスに使えない空白を含むため入力しませんでした")
+        self.desk.type_text(again, "img.example/a.png")
+        self.desk.key(again, "Return")
+        run.wait_shows(wf.AFTER_IMAGE)
+        self.assertFragment(run, wf.thumbnail("http://img.example/a.png"))
+
+
+def on_screen(screen: str, window_manager: bool = True):
+    """Runs the test on an X screen of that size (WIDTHxHEIGHTxDEPTH), with
+    or without openbox."""
+    def mark(test):
+        test.screen = screen
+        test.window_manager = window_manager
+        return test
+    return mark
+
+
+class PlacementTest(WineCase):
+    """The form at its described place (255, 234; outer size 495 x 466 at
+    96 DPI) when it fits the screen; else moved, and made smaller, just
+    enough to lie within it. Windows moves no window onto the screen, but
+    openbox does: these run on a bare X screen, where the program's own
+    placement is all there is, and the work area is the whole screen."""
+
+    def set_dpi(self, dpi: int) -> None:
+        key = r"HKCU\Control Panel\Desktop"
+        self.desk.wine(WINE, "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD",
+                       "/d", str(dpi), "/f")
+        self.addCleanup(self.desk.wine, WINE, "reg", "add", key, "/v", "LogPixels", "/t",
+                        "REG_DWORD", "/d", "96", "/f")
+
+    def place(self, dpi: int, moved: bool) -> None:
+        self.set_dpi(dpi)
+        run = self.run_program()
+        width, height = (int(n) for n in self.desk.screen.split("x")[:2])
+        x, y, w, h = self.desk.window_geometry(run.window)
+        where = f"client area {w}x{h} at {x},{y} on {width}x{height} at {dpi} DPI"
+        # The client area is scaled (483 x 427 at 96 DPI), or as large as the
+        # screen leaves it.
+        scale = dpi / 96
+        self.assertGreaterEqual(w, min(int(483 * scale), width - 40), where)
+        self.assertGreaterEqual(h, min(int(427 * scale), height - 80), where)
+        self.assertTrue(x >= 0 and y >= 0 and x + w <= width and y + h <= height,
+                        f"{where}: not within the screen")
+        if moved:
+            # Up no further than needed: its frame meets the bottom edge.
+            self.assertGreaterEqual(y + h, height - 40, f"{where}: moved too far")
+        else:
+            self.assertTrue(255 <= x <= 275 and 234 <= y <= 300, f"{where}: moved")
+        # With no window manager to close it, the run is ended from outside.
+        run.prog.kill()
+
+    @on_screen("1920x1080x24", window_manager=False)
+    def test_144_dpi_on_1920x1080_stays(self):
+        self.place(144, moved=False)
+
+    @on_screen("1920x1080x24", window_manager=False)
+    def test_192_dpi_on_1920x1080_moves_up(self):
+        self.place(192, moved=True)
+
+    @on_screen("1024x768x24", window_manager=False)
+    def test_144_dpi_on_1024x768_moves_up(self):
+        self.place(144, moved=True)
+
+    @on_screen("1024x768x24", window_manager=False)
+    def test_192_dpi_on_1024x768_is_made_smaller(self):
+        self.place(192, moved=True)
+
+
 GROUPS = {"Window": WindowTest, "Faults": FaultsTest, "Fragments": FragmentsTest,
-          "FragmentsEnglish": FragmentsEnglishTest, "Links": LinksTest}
+          "FragmentsEnglish": FragmentsEnglishTest, "Links": LinksTest, "Prompts": PromptsTest,
+          "Placement": PlacementTest}
 
 
 def main() -> int:

@@ -522,8 +522,10 @@ class RepromptsTest(WorkflowCase):
         run = self.run_program()
         run.click("BUTTON3")
         run.warning()
+        # (A leading space cannot be typed at all: the address field refuses
+        # white space.)
         for refused in ("www.example.com/a.png", "HTTP://x.example/", "https://x.example/",
-                        " http://x.example/", "http:/", ""):
+                        "xhttp://x.example/", "http:/", ""):
             run.answer(IMAGE_PROMPT, refused)
         run.cancel(IMAGE_PROMPT)
         # Asked again with "http://" in the field; that alone is the placeholder.

@@ -27,6 +27,7 @@ namespace desktop {
 namespace {
 
 using namespace std::chrono_literals;
+using clipboard_detail::HandOver;
 using clipboard_detail::handOverToKeeper;
 using clipboard_detail::keeperCandidates;
 using clipboard_detail::KeeperFor;
@@ -86,7 +87,7 @@ TEST_F(KeeperHandOver, KeeperGetsTheTextOnAPipeDetachedWithNothingElse) {
       "cat <&3 > DIR/text\n"
       "printf R >&4\n");
 
-  EXPECT_TRUE(handOverToKeeper(path, kJapanese, 10s));
+  EXPECT_EQ(handOverToKeeper(path, kJapanese, 10s), HandOver::kTaken);
   ::close(stray);
 
   EXPECT_EQ(trimmed(file("argc")), "0");  // nothing on the command line
@@ -101,22 +102,25 @@ TEST_F(KeeperHandOver, KeeperGetsTheTextOnAPipeDetachedWithNothingElse) {
   EXPECT_EQ(errno, ESRCH);
 }
 
-TEST_F(KeeperHandOver, KeeperThatCannotServeIsPassedOver) {
+TEST_F(KeeperHandOver, KeeperThatCannotServeIsPassedOverWithItsReason) {
   const std::string large(1 << 20, 'x');  // more than a pipe holds
   struct Case {
     const char* name;
     const char* body;
     const std::string* text;
+    HandOver result;
   };
   const Case cases[] = {
-      {"fails", "exit 1\n", &kJapanese},
-      {"ends without a word", "cat <&3 >/dev/null\nexit 0\n", &kJapanese},
-      {"answers something else", "cat <&3 >/dev/null\nprintf X >&4\n", &kJapanese},
+      {"fails", "cat <&3 >/dev/null\nexit 1\n", &kJapanese, HandOver::kEndedWithoutIt},
+      {"ends without a word", "cat <&3 >/dev/null\nexit 0\n", &kJapanese,
+       HandOver::kEndedWithoutIt},
+      {"answers something else", "cat <&3 >/dev/null\nprintf X >&4\n", &kJapanese,
+       HandOver::kEndedWithoutIt},
       // The program's write fails; SIGPIPE must not end the program.
-      {"does not read", "exec 3<&-\nexit 0\n", &large},
+      {"does not read", "exec 3<&-\nexit 0\n", &large, HandOver::kTextNotTaken},
   };
   for (const auto& c : cases) {
-    EXPECT_FALSE(handOverToKeeper(keeper(c.body), *c.text, 10s)) << c.name;
+    EXPECT_EQ(handOverToKeeper(keeper(c.body), *c.text, 10s), c.result) << c.name;
   }
 }
 
@@ -124,7 +128,7 @@ TEST_F(KeeperHandOver, HangingKeeperIsGivenUpAndEnded) {
   const std::string large(1 << 20, 'y');
   for (const std::string* text : {&kJapanese, &large}) {
     const std::string path = keeper("echo $$ > DIR/pid\nexec sleep 60\n");
-    EXPECT_FALSE(handOverToKeeper(path, *text, 300ms));
+    EXPECT_EQ(handOverToKeeper(path, *text, 300ms), HandOver::kTooSlow);
     const auto pid = file("pid");
     if (pid) {  // it may not even have got as far as writing it
       EXPECT_EQ(::kill(std::stoi(*pid), 0), -1);
@@ -134,7 +138,8 @@ TEST_F(KeeperHandOver, HangingKeeperIsGivenUpAndEnded) {
 }
 
 TEST_F(KeeperHandOver, MissingKeeperIsPassedOver) {
-  EXPECT_FALSE(handOverToKeeper((dir_ / "nothing-here").string(), kJapanese, 1s));
+  EXPECT_EQ(handOverToKeeper((dir_ / "nothing-here").string(), kJapanese, 1s),
+            HandOver::kNotStarted);
 }
 
 TEST(KeeperWithoutDisplay, ReportsFailureAtOnce) {
@@ -153,7 +158,7 @@ TEST(KeeperWithoutDisplay, ReportsFailureAtOnce) {
     const std::optional<std::string> before =
         saved ? std::optional<std::string>(saved) : std::nullopt;
     ::setenv(c.variable, c.unreachable, 1);
-    EXPECT_FALSE(handOverToKeeper(c.keeper, kJapanese, 10s));
+    EXPECT_EQ(handOverToKeeper(c.keeper, kJapanese, 10s), HandOver::kEndedWithoutIt);
     if (before) {
       ::setenv(c.variable, before->c_str(), 1);
     } else {

@@ -37,18 +37,7 @@ TEST_F(FormWindowTest, OptionGroupsAreRunsBetweenGroupStarts) {
   EXPECT_EQ(raised, expected) << "each button is selected before its event";
 }
 
-TEST_F(FormWindowTest, SelectedOptionLooksAtTheWholeRun) {
-  bool hasOptions = false;
-  EXPECT_EQ(form.selectedOptionInGroupOf(RADIO3, hasOptions), std::optional<std::size_t>(RADIO1));
-  EXPECT_TRUE(hasOptions);
-  EXPECT_EQ(form.selectedOptionInGroupOf(GROUP1, hasOptions), std::optional<std::size_t>(RADIO1))
-      << "a frame belongs to the run of the buttons before it";
-  EXPECT_EQ(form.selectedOptionInGroupOf(RADIO5, hasOptions), std::nullopt);
-  EXPECT_TRUE(hasOptions) << "a group with none selected";
-  EXPECT_EQ(form.selectedOptionInGroupOf(CHECK1, hasOptions), std::nullopt);
-  EXPECT_FALSE(hasOptions) << "a run without option buttons";
-  EXPECT_EQ(form.selectedOptionInGroupOf(TEXT1, hasOptions), std::nullopt);
-  EXPECT_FALSE(hasOptions);
+TEST_F(FormWindowTest, FindsControlsByNameWhateverTheCase) {
   EXPECT_EQ(form.find("radio5"), std::optional<std::size_t>(RADIO5));
   EXPECT_EQ(form.find("RADIO55"), std::nullopt);
 }

@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <string>
@@ -56,6 +57,14 @@ void preedit(QLineEdit* field, const QString& s) {
 }
 void paste(QLineEdit* field, const QString& s) {
   QGuiApplication::clipboard()->setText(s);
+  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+}
+// As another program offers text on the clipboard: UTF-8 bytes, which Qt
+// decodes when the text is asked for.
+void pasteBytes(QLineEdit* field, const QByteArray& utf8) {
+  auto* data = new QMimeData;
+  data->setData(QStringLiteral("text/plain;charset=utf-8"), utf8);
+  QGuiApplication::clipboard()->setMimeData(data);
   QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
 }
 void enter(QLineEdit* field) { QTest::keyClick(field, Qt::Key_Return); }
@@ -225,6 +234,71 @@ INSTANTIATE_TEST_SUITE_P(
                               q("2行目から後は入力しませんでした")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Decomposed text is composed before the code page sees it; what the code
+// page still lacks is named, marks by their codes.
+INSTANTIATE_TEST_SUITE_P(
+    Composition, FieldEntry,
+    testing::Values(
+        EntryCase{"decomposed_ga_pasted", [](QWidget*, QLineEdit* f) { paste(f, q("か\u3099")); },
+                  "\x82\xAA", QString()},  // が
+        EntryCase{"voiced_mark_committed_after_ka",
+                  [](QWidget*, QLineEdit* f) {
+                    type(f, q("か"));
+                    commit(f, q("\u3099"));
+                  },
+                  "\x82\xAA", QString()},
+        EntryCase{"e_acute_is_named_composed",
+                  [](QWidget*, QLineEdit* f) { paste(f, q("e\u0301")); }, "",
+                  q("「é」は使えません")},
+        EntryCase{"a_lone_mark_by_its_code", [](QWidget*, QLineEdit* f) { paste(f, q("q\u0308")); },
+                  "q", q("「U+0308」は使えません")},
+        // Qt's reading of the clipboard's UTF-8 drops it unseen.
+        EntryCase{"leading_byte_order_mark_is_named",
+                  [](QWidget*, QLineEdit* f) {
+                    pasteBytes(f,
+                               "\xEF\xBB\xBF"
+                               "abc");
+                  },
+                  "abc", q("「U+FEFF」は使えません")},
+        EntryCase{"pasted_bytes_without_a_mark_unchanged",
+                  [](QWidget*, QLineEdit* f) { pasteBytes(f, "abc"); }, "abc", QString()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An address field refuses, whole, what would end the attribute it goes into.
+TEST(InputDialog, AddressFieldRefusesWhatWouldEndItsAttribute) {
+  struct Case {
+    QString pasted, hint;
+  };
+  const Case cases[] = {
+      {q("x\" onmouseover=\"alert(1)"), q("アドレスに使えない「\"」を含むため入力しませんでした")},
+      {q("a\"><script>"), q("アドレスに使えない「\"」を含むため入力しませんでした")},
+      {q("my page.html"), q("アドレスに使えない空白を含むため入力しませんでした")},
+      {q("<a>"), q("アドレスに使えない「<」を含むため入力しませんでした")},
+  };
+  for (const Case& c : cases) {
+    QString hint;
+    whenModal([&](QWidget* dialog) {
+      auto* field = child<QLineEdit>(dialog, "promptField");
+      ASSERT_NE(field, nullptr);
+      QTest::keyClick(field, Qt::Key_End);
+      paste(field, c.pasted);
+      hint = hintOf(dialog);
+      QTest::keyClicks(field, QStringLiteral("a.jp/"));
+      enter(field);
+    });
+    const auto answer = forms::runInputDialog(nullptr, Text("t"), Text("p"), Text("http://"), false,
+                                              forms::FieldKind::Address);
+    EXPECT_EQ(answer, Text("http://a.jp/")) << c.pasted.toStdString();
+    EXPECT_EQ(hint, c.hint) << c.pasted.toStdString();
+  }
+  // A text field takes the same.
+  EXPECT_EQ(prompt([](QWidget*, QLineEdit* field) {
+              paste(field, q("<a href=\"x\">y</a>"));
+              enter(field);
+            }),
+            Text("<a href=\"x\">y</a>"));
+}
+
 TEST(InputDialog, RefusedPasteLeavesTheSelectedDefault) {
   QString hint;
   const auto answer = prompt(
@@ -352,38 +426,5 @@ TEST(PromptLimit, TakesUpTo64BytesOfCodePageText) {
   EXPECT_FALSE(forms::fitsPromptLimit(bytes(kanji + "a")));
   EXPECT_FALSE(forms::fitsPromptLimit(bytes("abc\x81")));  // half a character
 }
-
-struct EditCase {
-  const char* name;
-  QString before, after;
-  int cursor;
-  std::size_t limit;
-  QString text;
-  int wantCursor;
-};
-
-void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
-
-class FitEdit : public testing::TestWithParam<EditCase> {};
-
-TEST_P(FitEdit, KeepsWholeCharactersOfTheInsertion) {
-  const EditCase& c = GetParam();
-  const forms::FieldEdit e = forms::fitEdit(c.before, c.after, c.cursor, c.limit);
-  EXPECT_EQ(e.text, c.text);
-  EXPECT_EQ(e.cursor, c.wantCursor);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Edits, FitEdit,
-    testing::Values(
-        // "ab" pasted after "b": the cursor tells it from "ba" pasted in front.
-        EditCase{"insertion_found_by_the_cursor", "b", "bab", 3, 2, "ba", 2},
-        EditCase{"deletion_is_left_alone", "abc", "ac", 1, 2, "ac", 1},
-        EditCase{"replacement_of_a_selection", "http://", "x", 1, 64, "x", 1},
-        // The two pairs share their first half; neither half may be kept alone.
-        EditCase{"surrogate_pair_is_not_split", q("a😀"), q("a😁"), 3, 64, "a", 1},
-        EditCase{"carriage_return_ends_the_line", "", "ab\r\ncd", 6, 64, "ab", 2},
-        EditCase{"within_limit_unchanged", "ab", "abc", 3, 3, "abc", 3}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

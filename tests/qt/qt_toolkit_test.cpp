@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The Qt toolkit's operations on a real (offscreen) form: look-ups and their
-// errors, the pending queue and delivery, and the texts of its own boxes.
+// What the Qt toolkit adds to the contract (qt_toolkit_contract_test.cpp): the
+// end sequence hides the form, the texts of its own boxes, and the hint of a
+// prompt asked again.
 #include "qt/qt_toolkit.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,8 @@
 
 #include "qt/form_window.h"
 #include "qt/modal_dialog.h"
-#include "qt/test_form.h"
 #include "text/cp932.h"
+#include "toolkit/test_form.h"
 
 namespace {
 
@@ -65,87 +66,6 @@ class QtToolkitTest : public testing::Test {
   std::function<void(const std::string&)> onCall;
 };
 
-TEST_F(QtToolkitTest, FindControlAndItsErrors) {
-  const FormRef main{};
-  const forms::ControlRef radio2 = ui.FindControl(main, Text("radio2"));
-  EXPECT_EQ(ui.FindControl(ui.mainFormRef(), Text("RADIO2")), radio2) << "letter case ignored";
-  EXPECT_EQ(errorOf([&] { ui.FindControl(main, Text("")); }), 5);
-  EXPECT_EQ(errorOf([&] { ui.FindControl(main, Text("ABCDEFGHIJKLMNOPQRSTUV")); }), 5)
-      << "22 characters";
-  EXPECT_EQ(errorOf([&] { ui.FindControl(main, Text("ABCDEFGHIJKLMNOPQRSTU")); }), 1013)
-      << "21 characters is a valid name that matches nothing";
-  EXPECT_EQ(errorOf([&] { ui.FindControl(FormRef{99}, Text("RADIO2")); }), 1000);
-  EXPECT_EQ(errorOf([&] { ui.FindControl(FormRef{radio2.handle}, Text("RADIO2")); }), 1002)
-      << "a control is not a form";
-}
-
-TEST_F(QtToolkitTest, ControlOperations) {
-  const FormRef main{};
-  const forms::ControlRef button6 = ui.FindControl(main, Text("BUTTON6"));
-  EXPECT_FALSE(ui.mainForm()->control(BUTTON6)->isEnabled());
-  ui.SetEnabled(button6, -1);
-  EXPECT_TRUE(ui.mainForm()->control(BUTTON6)->isEnabled());
-  EXPECT_EQ(errorOf([&] { ui.SetEnabled(button6, 1); }), 5) << "only -1 and 0";
-  EXPECT_EQ(errorOf([&] { ui.SetEnabled(forms::ControlRef{999}, 0); }), 1000);
-
-  ui.SetText(ui.FindControl(main, Text("TEXT2")), text::cp932(u8"文書作成作業"));
-  EXPECT_EQ(ui.mainForm()->caption(TEXT2).toStdString(), "文書作成作業");
-  EXPECT_EQ(errorOf([&] { ui.SetText(button6, Text::fromBytes("\x93")); }), 5)
-      << "half a double-byte character is no caption";
-
-  EXPECT_EQ(ui.GetCheck(main, Text("CHECK1")), 0);
-  click(CHECK1);
-  EXPECT_EQ(ui.GetCheck(main, Text("check1")), 1);
-}
-
-TEST_F(QtToolkitTest, SelectedOptionNamesAsTheDescriptionSpellsThem) {
-  const FormRef main{};
-  EXPECT_EQ(ui.SelectedOption(main, Text("radio3")), Text("RADIO1"));
-  click(RADIO3);
-  EXPECT_EQ(ui.SelectedOption(main, Text("radio1")), Text("RADIO3"));
-  EXPECT_EQ(ui.SelectedOption(main, Text("RADIO5")), Text()) << "none selected";
-  EXPECT_EQ(errorOf([&] { ui.SelectedOption(main, Text("CHECK1")); }), 5)
-      << "a run without option buttons";
-  EXPECT_EQ(errorOf([&] { ui.SelectedOption(main, Text("RADIO9")); }), 1013);
-}
-
-TEST_F(QtToolkitTest, DeliversOneEventPerWaitOldestFirst) {
-  click(RADIO2);
-  click(BUTTON1);
-  click(CHECK1);  // no procedure: never queued
-  QTest::mousePress(ui.mainForm()->control(TEXT1), Qt::LeftButton);
-  EXPECT_EQ(ui.pendingEvents(), 3u);
-  ui.WaitEvents(FormRef{});
-  EXPECT_EQ(calls, (std::vector<std::string>{"RADIO2_ON"}));
-  ui.WaitEvents(FormRef{});
-  ui.WaitEvents(FormRef{});
-  EXPECT_EQ(calls, (std::vector<std::string>{"RADIO2_ON", "BUTTON1_ON", "TEXT1_CLICK"}));
-  EXPECT_EQ(errorOf([&] { ui.WaitEvents(FormRef{77}); }), 1000);
-}
-
-TEST_F(QtToolkitTest, SixtyFifthPendingEventIsDropped) {
-  for (int i = 0; i < 70; ++i) click(i % 2 ? RADIO2 : RADIO3);
-  EXPECT_EQ(ui.pendingEvents(), 64u);
-  for (int i = 0; i < 64; ++i) ui.WaitEvents(FormRef{});
-  ASSERT_EQ(calls.size(), 64u);
-  EXPECT_EQ(calls.front(), "RADIO3_ON");
-  EXPECT_EQ(calls.back(), "RADIO2_ON");
-}
-
-TEST_F(QtToolkitTest, EventsRaisedDuringAProcedureWaitForIt) {
-  onCall = [this](const std::string& name) {
-    if (name == "BUTTON1_ON") {
-      click(RADIO2);  // raised while BUTTON1_ON runs
-      EXPECT_EQ(calls, (std::vector<std::string>{"BUTTON1_ON"})) << "procedures never nest";
-    }
-  };
-  click(BUTTON1);
-  ui.WaitEvents(FormRef{});
-  EXPECT_EQ(calls, (std::vector<std::string>{"BUTTON1_ON"}));
-  ui.WaitEvents(FormRef{});
-  EXPECT_EQ(calls, (std::vector<std::string>{"BUTTON1_ON", "RADIO2_ON"}));
-}
-
 TEST_F(QtToolkitTest, EndProgramRunsNothingAfterIt) {
   onCall = [this](const std::string&) {
     ui.EndProgram(0x10005);
@@ -159,18 +79,6 @@ TEST_F(QtToolkitTest, EndProgramRunsNothingAfterIt) {
     EXPECT_EQ(e.status, 5) << "the low 16 bits";
   }
   EXPECT_FALSE(ui.mainForm()->isVisible()) << "the end sequence closes the form";
-}
-
-TEST_F(QtToolkitTest, ClosingTheWindowEndsTheRunWithZero) {
-  // The user closes the window while the program waits for events.
-  QTimer::singleShot(0, ui.mainForm(), [this] { ui.mainForm()->close(); });
-  try {
-    ui.WaitEvents(FormRef{});
-    ADD_FAILURE() << "the run did not end";
-  } catch (const Ended& e) {
-    EXPECT_EQ(e.status, 0);
-  }
-  EXPECT_TRUE(calls.empty());
 }
 
 TEST(ToolkitTexts, BoxesNameTheSourceUnitAndLine) {

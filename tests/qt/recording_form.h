@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "qt/form_window.h"
-#include "qt/test_form.h"
+#include "toolkit/test_form.h"
 
 namespace testform {
 

@@ -10,6 +10,7 @@
 #include "shell/event_procedures.h"
 #include "shell/main_form.h"
 #include "support/scripted_toolkit.h"
+#include "tagbuilder/procedure_form.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ std::set<std::string> describedEvents() {
 }
 
 std::set<std::string> tableNames() {
-  support::ScriptedToolkit ui;
+  support::ScriptedToolkit ui{shell::mainFormDescription()};
   tagbuilder::TagSettings tag;
   std::set<std::string> names;
   for (const auto& [name, procedure] : shell::eventProcedures(ui, tag)) names.insert(name);
@@ -54,6 +55,22 @@ TEST(ProcedureTable, EveryEventThatActsHasItsProcedure) {
     EXPECT_TRUE(described.contains(name)) << name << " is named by no control of MAINFORM";
   }
   EXPECT_EQ(tableNames(), acting);
+}
+
+// The tag builder's tests run on a form of their own (they do not depend on
+// the shell); it must be MAINFORM as the procedures see it.
+TEST(ProcedureForm, IsMainFormAsTheProceduresSeeIt) {
+  const auto form = shell::mainFormDescription().controls;
+  const auto seen = procedure_form::kForm.controls;
+  ASSERT_EQ(seen.size(), form.size());
+  for (std::size_t i = 0; i < form.size(); ++i) {
+    SCOPED_TRACE(form[i].name);
+    EXPECT_EQ(seen[i].name, form[i].name);
+    EXPECT_EQ(seen[i].kind, form[i].kind);
+    EXPECT_EQ(seen[i].groupStart, form[i].groupStart);
+    EXPECT_EQ(seen[i].initiallyOn, form[i].initiallyOn);
+    EXPECT_EQ(seen[i].initiallyEnabled, form[i].initiallyEnabled);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "build_config.h"
+#include "shell/main_form.h"
 #include "support/scripted_toolkit.h"
 #include "tagbuilder/tag_settings.h"
 #include "text/cp932.h"
@@ -66,7 +67,7 @@ bool sameSettings(const TagSettings& a, const TagSettings& b) {
 TEST(WebLinks, EachLinkMakesOneOpenDocumentCallWithItsAddress) {
   for (const Link& link : links()) {
     SCOPED_TRACE(link.name);
-    ScriptedToolkit ui;
+    ScriptedToolkit ui{shell::mainFormDescription()};
     TagSettings tag = midMode();
     link.procedure(ui, tag, ScriptedToolkit::kMainForm);
 
@@ -92,14 +93,14 @@ TEST(WebLinks, EachLinkMakesOneOpenDocumentCallWithItsAddress) {
     // Nothing of the fragment's state or of the form changed.
     EXPECT_TRUE(sameSettings(tag, midMode()));
     EXPECT_TRUE(ui.caption("TEXT2").empty());
-    for (const auto& control : ScriptedToolkit::mainFormControls()) {
-      EXPECT_EQ(ui.isEnabled(control.name), control.enabled) << control.name;
+    for (const forms::ControlDescription& control : shell::mainFormDescription().controls) {
+      EXPECT_EQ(ui.isEnabled(control.name), control.initiallyEnabled) << control.name;
     }
   }
 }
 
 TEST(WebLinks, DownloadFieldIsTheAddressPaddedWithNulBytesToThirtyTwo) {
-  ScriptedToolkit ui;
+  ScriptedToolkit ui{shell::mainFormDescription()};
   TagSettings tag;
   shell::TEXT2_CLICK(ui, tag, ScriptedToolkit::kMainForm);
   ASSERT_EQ(ui.documents().size(), 1u);
@@ -111,7 +112,7 @@ TEST(WebLinks, DownloadFieldIsTheAddressPaddedWithNulBytesToThirtyTwo) {
 }
 
 TEST(WebLinks, ClickingTwiceOpensThePageTwice) {
-  ScriptedToolkit ui;
+  ScriptedToolkit ui{shell::mainFormDescription()};
   TagSettings tag;
   shell::TEXT4_CLICK(ui, tag, ScriptedToolkit::kMainForm);
   shell::TEXT4_CLICK(ui, tag, ScriptedToolkit::kMainForm);
@@ -122,7 +123,7 @@ TEST(WebLinks, ClickingTwiceOpensThePageTwice) {
 TEST(WebLinks, RefusalIsARunTimeErrorThatLeavesTheProcedure) {
   for (const Link& link : links()) {
     SCOPED_TRACE(link.name);
-    ScriptedToolkit ui;
+    ScriptedToolkit ui{shell::mainFormDescription()};
     TagSettings tag;
     ui.failNext("OpenDocument", forms::error::kNoHandler);
     try {

@@ -3,28 +3,13 @@
 
 #include <utility>
 
-#include "shell/main_form.h"
 #include "text/cp932.h"
-#include "toolkit/names.h"
+#include "toolkit/control_references.h"
 #include "toolkit/prompt_rules.h"
 
 namespace support {
 
 namespace {
-
-using forms::kPromptLimit;
-using forms::sameName;
-
-ControlKind kindOf(forms::ControlKind kind) {
-  switch (kind) {
-    case forms::ControlKind::CommandButton: return ControlKind::kCommandButton;
-    case forms::ControlKind::OptionButton: return ControlKind::kOptionButton;
-    case forms::ControlKind::CheckBox: return ControlKind::kCheckBox;
-    case forms::ControlKind::GroupFrame: return ControlKind::kFrame;
-    case forms::ControlKind::StaticText: return ControlKind::kStaticText;
-  }
-  return ControlKind::kOther;
-}
 
 void appendHex(std::string& out, unsigned char byte) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -48,87 +33,98 @@ std::string number(int n) { return std::to_string(n); }
 
 // --- The form ---------------------------------------------------------------
 
-ScriptedToolkit::ScriptedToolkit() { setControls(mainFormControls()); }
-
-std::vector<ControlEntry> ScriptedToolkit::mainFormControls() {
-  const forms::FormDescription& form = shell::mainFormDescription();
-  std::vector<ControlEntry> c;
-  c.reserve(form.controls.size());
-  for (const forms::ControlDescription& d : form.controls) {
-    c.push_back(ControlEntry{std::string(d.name), kindOf(d.kind), d.groupStart, d.initiallyEnabled,
-                             d.initiallyOn ? 1 : 0});
-  }
-  return c;
+ScriptedToolkit::ScriptedToolkit(const forms::FormDescription& description,
+                                 forms::ProcedureTable procedures)
+    : FormRuntime("zorvane"),
+      first_(description),
+      window_(description.window),
+      procedures_(std::move(procedures)) {
+  reopen({description.controls.begin(), description.controls.end()});
 }
 
-void ScriptedToolkit::setControls(std::vector<ControlEntry> controls) {
+void ScriptedToolkit::reset() {
+  calls_.clear();
+  ownBoxes_.clear();
+  inputs_.clear();
+  colours_.clear();
+  messageResults_.clear();
+  actions_.clear();
+  failures_.clear();
+  documents_.clear();
+  clipboard_ = Text();
+  imeMode_ = 0;
+  reopen({first_.controls.begin(), first_.controls.end()});
+}
+
+void ScriptedToolkit::reopen(std::vector<forms::ControlDescription> controls) {
+  descriptions_ = std::move(controls);
+  closed_ = false;
+  if (!openMainForm(forms::FormDescription{window_, descriptions_}, procedures_)) {
+    throw std::invalid_argument("the scripted form has a control name outside 1 to 21 characters");
+  }
+}
+
+bool ScriptedToolkit::createWindow(const forms::FormDescription& description) {
   controls_.clear();
-  controls_.reserve(controls.size());
-  for (ControlEntry& entry : controls) controls_.push_back(Control{std::move(entry), {}});
+  for (const forms::ControlDescription& d : description.controls) {
+    controls_.push_back(Control{d.initiallyEnabled, d.initiallyOn ? 1 : 0, {}});
+  }
+  return true;
+}
+
+void ScriptedToolkit::setControls(std::vector<forms::ControlDescription> controls) {
+  reopen(std::move(controls));
 }
 
 void ScriptedToolkit::setControlNames(const std::vector<std::string>& names) {
-  std::vector<ControlEntry> controls;
-  controls.reserve(names.size());
-  for (const std::string& name : names) controls.push_back(ControlEntry{name});
-  setControls(std::move(controls));
-}
-
-std::optional<std::size_t> ScriptedToolkit::find(std::string_view name) const {
-  for (std::size_t i = 0; i < controls_.size(); ++i) {
-    if (sameName(controls_[i].entry.name, name)) return i;
+  std::vector<forms::ControlDescription> controls;
+  for (const std::string& name : names) {
+    controls.push_back(forms::ControlDescription{.name = names_.emplace_back(name)});
   }
-  return std::nullopt;
+  reopen(std::move(controls));
 }
 
 std::size_t ScriptedToolkit::byTestName(std::string_view name) const {
-  if (auto i = find(name)) return *i;
+  if (auto i = forms::controlNamed(controls(), name)) return *i;
   throw std::out_of_range("the scripted form has no control " + std::string(name));
 }
 
-std::pair<std::size_t, std::size_t> ScriptedToolkit::groupOf(std::size_t i) const {
-  std::size_t begin = i;
-  while (begin > 0 && !controls_[begin].entry.groupStart) --begin;
-  std::size_t end = i + 1;
-  while (end < controls_.size() && !controls_[end].entry.groupStart) ++end;
-  return {begin, end};
-}
-
 bool ScriptedToolkit::isEnabled(std::string_view name) const {
-  return controls_[byTestName(name)].entry.enabled;
+  return controls_[byTestName(name)].enabled;
 }
 
 void ScriptedToolkit::setControlEnabled(std::string_view name, bool enabled) {
-  controls_[byTestName(name)].entry.enabled = enabled;
+  controls_[byTestName(name)].enabled = enabled;
 }
 
 void ScriptedToolkit::select(std::string_view name) {
   const std::size_t i = byTestName(name);
-  if (controls_[i].entry.kind != ControlKind::kOptionButton) {
+  if (controls()[i].kind != forms::ControlKind::OptionButton) {
     throw std::invalid_argument(std::string(name) + " is not an option button");
   }
   clearSelection(name);
-  controls_[i].entry.state = 1;
+  controls_[i].state = 1;
 }
 
 void ScriptedToolkit::clearSelection(std::string_view name) {
-  auto [begin, end] = groupOf(byTestName(name));
-  for (std::size_t j = begin; j < end; ++j) {
-    if (controls_[j].entry.kind == ControlKind::kOptionButton) controls_[j].entry.state = 0;
+  const std::size_t i = byTestName(name);
+  for (std::size_t j = optionRuns().startOf(i); j < optionRuns().endOf(i); ++j) {
+    if (controls()[j].kind == forms::ControlKind::OptionButton) controls_[j].state = 0;
   }
 }
 
 std::string ScriptedToolkit::selected(std::string_view name) const {
-  auto [begin, end] = groupOf(byTestName(name));
-  for (std::size_t j = begin; j < end; ++j) {
-    const ControlEntry& s = controls_[j].entry;
-    if (s.kind == ControlKind::kOptionButton && s.state == 1) return s.name;
+  const std::size_t i = byTestName(name);
+  for (std::size_t j = optionRuns().startOf(i); j < optionRuns().endOf(i); ++j) {
+    if (controls()[j].kind == forms::ControlKind::OptionButton && controls_[j].state == 1) {
+      return std::string(controls()[j].name);
+    }
   }
   return {};
 }
 
 void ScriptedToolkit::setCheck(std::string_view name, int state) {
-  controls_[byTestName(name)].entry.state = state;
+  controls_[byTestName(name)].state = state;
 }
 
 Text ScriptedToolkit::caption(std::string_view name) const {
@@ -137,6 +133,44 @@ Text ScriptedToolkit::caption(std::string_view name) const {
 
 std::string ScriptedToolkit::captionUtf8(std::string_view name) const {
   return visible(caption(name));
+}
+
+void ScriptedToolkit::click(std::string_view name) {
+  const std::size_t i = byTestName(name);
+  if (!controls_[i].enabled || closed_) return;
+  switch (controls()[i].kind) {
+    case forms::ControlKind::OptionButton: select(name); break;
+    case forms::ControlKind::CheckBox: controls_[i].state = controls_[i].state == 1 ? 0 : 1; break;
+    case forms::ControlKind::StaticText: raiseEvent(i, forms::EventKind::Click); return;
+    case forms::ControlKind::GroupFrame: return;
+    case forms::ControlKind::CommandButton: break;
+  }
+  raiseEvent(i, forms::EventKind::On);
+}
+
+void ScriptedToolkit::whenWaiting(std::function<void()> action) {
+  actions_.push_back(std::move(action));
+}
+
+bool ScriptedToolkit::pumpMessages(bool wait, bool&) {
+  if (actions_.empty()) {
+    if (wait) throw ScriptExhausted("WaitEvents: nothing left to happen");
+    return false;
+  }
+  std::function<void()> action = std::move(actions_.front());
+  actions_.pop_front();
+  action();
+  return true;
+}
+
+void ScriptedToolkit::enableControl(std::size_t index, bool enabled) {
+  controls_[index].enabled = enabled;
+}
+
+bool ScriptedToolkit::setControlCaption(std::size_t index, const Text& caption) {
+  if (!text::toUtf8(caption)) return false;
+  controls_[index].caption = caption;
+  return true;
 }
 
 // --- Scripts ----------------------------------------------------------------
@@ -162,10 +196,6 @@ void ScriptedToolkit::queueColour(std::uint32_t colour) { colours_.emplace_back(
 void ScriptedToolkit::queueColourCancel() { colours_.emplace_back(std::nullopt); }
 
 void ScriptedToolkit::queueMessageResult(int result) { messageResults_.push_back(result); }
-
-void ScriptedToolkit::queueEvent(forms::Procedure procedure) {
-  events_.push_back(std::move(procedure));
-}
 
 void ScriptedToolkit::failNext(std::string_view operation, int number) {
   auto it = failures_.find(operation);
@@ -220,131 +250,97 @@ void ScriptedToolkit::record(std::string line, std::string_view operation, Where
   }
 }
 
-void ScriptedToolkit::checkForm(FormRef form, Where where) const {
-  if (form != FormRef{} && form != kMainForm) forms::raise(forms::error::kNoSuchForm, where);
-}
-
-std::size_t ScriptedToolkit::lookUp(const Text& name, Where where) const {
-  if (!forms::isValidName(name.bytes())) {
-    forms::raise(forms::error::kInvalidArgument, where);
+std::string ScriptedToolkit::nameOf(ControlRef control) const {
+  if (control.handle >= forms::kFirstControlHandle &&
+      control.handle - forms::kFirstControlHandle < controls().size()) {
+    return std::string(controls()[control.handle - forms::kFirstControlHandle].name);
   }
-  if (auto i = find(name.bytes())) return *i;
-  forms::raise(forms::error::kNoSuchControl, where);
-}
-
-std::size_t ScriptedToolkit::byHandle(ControlRef control, Where where) const {
-  if (control.handle == 0 || control.handle > controls_.size()) {
-    forms::raise(forms::error::kInvalidArgument, where);
-  }
-  return control.handle - 1;
+  return "#" + std::to_string(control.handle);
 }
 
 // --- forms::Toolkit -------------------------------------------------------------
 
 void ScriptedToolkit::WaitEvents(FormRef form, Where where) {
   record("WaitEvents", "WaitEvents", where);
-  checkForm(form, where);
-  if (events_.empty()) throw ScriptExhausted("WaitEvents: no scripted event left");
-  forms::Procedure procedure = std::move(events_.front());
-  events_.pop_front();
-  procedure(kMainForm);
+  FormRuntime::WaitEvents(form, where);
 }
 
 void ScriptedToolkit::EndProgram(int status, Where where) {
   record("EndProgram " + number(status), "EndProgram", where);
-  throw ProgramEnded{status};
+  FormRuntime::EndProgram(status, where);
 }
 
 ControlRef ScriptedToolkit::FindControl(FormRef form, const Text& name, Where where) {
   record("FindControl " + visible(name), "FindControl", where);
-  checkForm(form, where);
-  return ControlRef{static_cast<std::uint32_t>(lookUp(name, where) + 1)};
+  return FormRuntime::FindControl(form, name, where);
 }
 
 void ScriptedToolkit::SetEnabled(ControlRef control, int state, Where where) {
-  const bool known = control.handle != 0 && control.handle <= controls_.size();
-  const std::string name =
-      known ? controls_[control.handle - 1].entry.name : "#" + std::to_string(control.handle);
-  record("SetEnabled " + name + " " + number(state), "SetEnabled", where);
-  const std::size_t i = byHandle(control, where);
-  if (state != -1 && state != 0) forms::raise(forms::error::kInvalidArgument, where);
-  controls_[i].entry.enabled = state == -1;
+  record("SetEnabled " + nameOf(control) + " " + number(state), "SetEnabled", where);
+  FormRuntime::SetEnabled(control, state, where);
 }
 
 void ScriptedToolkit::SetText(ControlRef control, const Text& caption, Where where) {
-  const bool known = control.handle != 0 && control.handle <= controls_.size();
-  const std::string name =
-      known ? controls_[control.handle - 1].entry.name : "#" + std::to_string(control.handle);
-  record("SetText " + name + " " + visible(caption), "SetText", where);
-  controls_[byHandle(control, where)].caption = caption;
+  record("SetText " + nameOf(control) + " " + visible(caption), "SetText", where);
+  FormRuntime::SetText(control, caption, where);
 }
 
 int ScriptedToolkit::GetCheck(FormRef form, const Text& name, Where where) {
   record("GetCheck " + visible(name), "GetCheck", where);
-  checkForm(form, where);
-  const Control& c = controls_[lookUp(name, where)];
-  return c.entry.kind == ControlKind::kCheckBox ? c.entry.state : 0;
+  return FormRuntime::GetCheck(form, name, where);
 }
 
 Text ScriptedToolkit::SelectedOption(FormRef form, const Text& name, Where where) {
   record("SelectedOption " + visible(name), "SelectedOption", where);
-  checkForm(form, where);
-  const std::size_t i = lookUp(name, where);
-  auto [begin, end] = groupOf(i);
-  // The named control first, then those after it, then those before it.
-  bool anyOption = false;
-  auto examine = [&](std::size_t j) -> const ControlEntry* {
-    const ControlEntry& s = controls_[j].entry;
-    if (s.kind != ControlKind::kOptionButton) return nullptr;
-    anyOption = true;
-    return s.state == 1 ? &s : nullptr;
-  };
-  for (std::size_t j = i; j < end; ++j) {
-    if (const ControlEntry* s = examine(j)) return Text::fromBytes(s->name);
-  }
-  for (std::size_t j = begin; j < i; ++j) {
-    if (const ControlEntry* s = examine(j)) return Text::fromBytes(s->name);
-  }
-  if (!anyOption) forms::raise(forms::error::kInvalidArgument, where);
-  return {};
+  return FormRuntime::SelectedOption(form, name, where);
 }
 
 Text ScriptedToolkit::InputText(FormRef form, const Text& title, const Text& prompt,
-                                const Text& initial, Where where) {
-  record("InputText " + visible(title) + "|" + visible(prompt) + "|" + visible(initial),
+                                const Text& initial, FieldKind kind, Where where) {
+  record("InputText " + visible(title) + "|" + visible(prompt) + "|" + visible(initial) +
+             (kind == FieldKind::Address ? " (address)" : ""),
          "InputText", where);
-  checkForm(form, where);
-  if (title.size() > kPromptLimit || prompt.size() > kPromptLimit ||
-      initial.size() > kPromptLimit) {
-    forms::raise(forms::error::kInvalidArgument, where);
-  }
+  return FormRuntime::InputText(form, title, prompt, initial, kind, where);
+}
+
+ScriptedToolkit::PromptAnswer ScriptedToolkit::runPrompt(const Text& title, const Text&,
+                                                         const Text&, FieldKind kind,
+                                                         const std::string&) {
   if (inputs_.empty()) {
     throw ScriptExhausted("InputText: no scripted answer left for the prompt " + visible(title) +
                           " (call " + std::to_string(calls_.size()) + ")");
   }
   Text answer = std::move(inputs_.front());
   inputs_.pop_front();
-  return answer;
+  if (answer == forms::cancelMarker()) return {};
+  // An answer the field of this kind would not have let in cannot be given.
+  if (!forms::fitsField(answer, kind)) {
+    throw std::invalid_argument("this prompt's field refuses the scripted answer " +
+                                visible(answer));
+  }
+  return {std::move(answer)};
 }
 
 int ScriptedToolkit::PickColor(FormRef form, std::uint32_t& colour, Where where) {
   record("PickColor", "PickColor", where);
-  checkForm(form, where);
+  return FormRuntime::PickColor(form, colour, where);
+}
+
+ScriptedToolkit::ColourAnswer ScriptedToolkit::runColourChooser() {
   if (colours_.empty()) throw ScriptExhausted("PickColor: no scripted answer left");
   const std::optional<std::uint32_t> answer = colours_.front();
   colours_.pop_front();
-  if (!answer) return 0;
-  colour = *answer;
-  return -1;
+  return {answer};
 }
 
 void ScriptedToolkit::SetImeMode(FormRef form, int mode, Where where) {
   record("SetImeMode " + number(mode), "SetImeMode", where);
-  checkForm(form, where);
-  if (mode != forms::ime::kOpen && mode != forms::ime::kClosed) {
-    forms::raise(forms::error::kInvalidArgument, where);
-  }
+  FormRuntime::SetImeMode(form, mode, where);
+}
+
+bool ScriptedToolkit::setInputMethodMode(int mode) {
   imeMode_ = mode;
+  return true;
 }
 
 int ScriptedToolkit::ShowMessage(FormRef form, const Text& caption, const Text& message,
@@ -352,21 +348,38 @@ int ScriptedToolkit::ShowMessage(FormRef form, const Text& caption, const Text& 
   record("ShowMessage " + visible(caption) + "|" + visible(message) + "|" + number(buttonsCode) +
              "|" + number(iconCode),
          "ShowMessage", where);
-  checkForm(form, where);
+  return FormRuntime::ShowMessage(form, caption, message, buttonsCode, iconCode, where);
+}
+
+int ScriptedToolkit::showBox(const Text& caption, const Text& message, int, int) {
+  if (!text::toUtf8(caption) || !text::toUtf8(message)) return -forms::error::kInvalidArgument;
   if (messageResults_.empty()) return forms::results::kOk;
   const int result = messageResults_.front();
   messageResults_.pop_front();
   return result;
 }
 
+void ScriptedToolkit::showOwnBox(const std::string& caption, const std::string& message, int) {
+  ownBoxes_.push_back(caption + "|" + message);
+}
+
+void ScriptedToolkit::showFaultBox(const std::string& caption, const std::string& message) {
+  ownBoxes_.push_back(caption + "|" + message);
+}
+
 void ScriptedToolkit::ClipboardClear(Where where) {
   record("ClipboardClear", "ClipboardClear", where);
-  clipboard_ = Text();
+  FormRuntime::ClipboardClear(where);
 }
 
 void ScriptedToolkit::ClipboardSetText(const Text& t, Where where) {
   record("ClipboardSetText " + visible(t), "ClipboardSetText", where);
+  FormRuntime::ClipboardSetText(t, where);
+}
+
+int ScriptedToolkit::setClipboardText(const Text& t) {
   clipboard_ = t;
+  return 0;
 }
 
 void ScriptedToolkit::OpenDocument(const Text& file, const Text& parameters, int show, int wait,
@@ -382,6 +395,12 @@ void ScriptedToolkit::OpenDocument(const Text& file, const Text& parameters, int
   record("OpenDocument " + shown + "|" + visible(parameters) + "|" + number(show) + "|" +
              number(wait) + "|" + visible(verb) + "|" + visible(directory) + "|" + number(hotKey),
          "OpenDocument", where);
+  FormRuntime::OpenDocument(file, parameters, show, wait, verb, directory, hotKey, where);
+}
+
+int ScriptedToolkit::openDocument(const Text&, const Text&, int, int, const Text&, const Text&,
+                                  int) {
+  return 0;
 }
 
 }  // namespace support

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tagbuilder/procedure_form.h"
 #include "text/cp932.h"
 
 namespace {
@@ -27,7 +28,7 @@ int errorOf(const std::function<void()>& call) {
 }
 
 TEST(ScriptedToolkit, ControlNamesAreCheckedLikeTheRealToolkit) {
-  ScriptedToolkit ui;
+  ScriptedToolkit ui{procedure_form::kForm};
   struct Case {
     std::string name;
     int error;
@@ -44,28 +45,31 @@ TEST(ScriptedToolkit, ControlNamesAreCheckedLikeTheRealToolkit) {
   }
   EXPECT_EQ(ui.calls().front(), "FindControl BUTTON1");  // recorded, failing or not
   EXPECT_EQ(ui.calls().back(), "GetCheck RADIO26");
-  EXPECT_EQ(errorOf([&] { ui.FindControl(FormRef{7}, Text("BUTTON1")); }),
+  EXPECT_EQ(errorOf([&] { ui.FindControl(FormRef{99}, Text("BUTTON1")); }),
             forms::error::kNoSuchForm);
+  EXPECT_EQ(errorOf([&] { ui.FindControl(FormRef{7}, Text("BUTTON1")); }), forms::error::kNotAForm)
+      << "a control is not a form";
   EXPECT_EQ(errorOf([&] { ui.FindControl(FormRef{}, Text("BUTTON1")); }), 0);
 }
 
 TEST(ScriptedToolkit, NameListCanBeReplaced) {
-  ScriptedToolkit ui;
+  ScriptedToolkit ui{procedure_form::kForm};
   ui.setControlNames({"OK", "CANCEL"});
   EXPECT_EQ(errorOf([&] { ui.FindControl(kForm, Text("cancel")); }), 0);
   EXPECT_EQ(errorOf([&] { ui.FindControl(kForm, Text("BUTTON1")); }), forms::error::kNoSuchControl);
-  EXPECT_EQ(ScriptedToolkit::mainFormControls().size(), 44u);
+  EXPECT_EQ(ui.controls().size(), 2u);
 }
 
 TEST(ScriptedToolkit, EnabledStateIsTrackedAndChecked) {
-  ScriptedToolkit ui;
+  ScriptedToolkit ui{procedure_form::kForm};
   EXPECT_TRUE(ui.isEnabled("BUTTON1"));
   EXPECT_FALSE(ui.isEnabled("BUTTON6"));
   const ControlRef ok = ui.FindControl(kForm, Text("button6"));
   ui.SetEnabled(ok, -1);
   EXPECT_TRUE(ui.isEnabled("BUTTON6"));
   EXPECT_EQ(errorOf([&] { ui.SetEnabled(ok, 1); }), forms::error::kInvalidArgument);
-  EXPECT_EQ(errorOf([&] { ui.SetEnabled(ControlRef{}, 0); }), forms::error::kInvalidArgument);
+  EXPECT_EQ(errorOf([&] { ui.SetEnabled(ControlRef{}, 0); }), forms::error::kNoSuchForm)
+      << "a reference the toolkit did not give";
   EXPECT_TRUE(ui.isEnabled("BUTTON6"));
   EXPECT_EQ(ui.calls(), (std::vector<std::string>{"FindControl button6", "SetEnabled BUTTON6 -1",
                                                   "SetEnabled BUTTON6 1", "SetEnabled #0 0"}));
@@ -73,7 +77,7 @@ TEST(ScriptedToolkit, EnabledStateIsTrackedAndChecked) {
 }
 
 TEST(ScriptedToolkit, InputTextAnswersFromItsQueueAndChecksLengths) {
-  ScriptedToolkit ui;
+  ScriptedToolkit ui{procedure_form::kForm};
   ui.queueInput(u8"日本語");
   ui.queueInputCancel();
   ui.queueInput(text::cp932(u8"ｶﾅ"));
@@ -108,8 +112,24 @@ TEST(ScriptedToolkit, InputTextAnswersFromItsQueueAndChecksLengths) {
 #endif
 }
 
+TEST(ScriptedToolkit, AnAddressFieldTakesOnlyWhatItsFieldLetsIn) {
+  ScriptedToolkit ui{procedure_form::kForm};
+  ui.queueInput(std::string_view("http://a.jp/?q=1&r=2"));
+  ui.queueInput(std::string_view("http://a.jp/a b"));
+  ui.queueInputCancel();
+  EXPECT_EQ(ScriptedToolkit::visible(ui.InputText(kForm, Text("t"), Text("p"), Text("http://"),
+                                                  forms::FieldKind::Address)),
+            "http://a.jp/?q=1&r=2");
+  EXPECT_EQ(ui.calls().back(), "InputText t|p|http:// (address)");
+  EXPECT_THROW(
+      ui.InputText(kForm, Text("t"), Text("p"), Text("http://"), forms::FieldKind::Address),
+      std::invalid_argument);
+  EXPECT_EQ(ui.InputText(kForm, Text("t"), Text("p"), Text("http://"), forms::FieldKind::Address),
+            forms::cancelMarker());
+}
+
 TEST(ScriptedToolkit, ColourAnswersAcceptOrCancel) {
-  ScriptedToolkit ui;
+  ScriptedToolkit ui{procedure_form::kForm};
   ui.queueColour(0x0080FF);
   ui.queueColourCancel();
   std::uint32_t colour = 0;
@@ -122,7 +142,7 @@ TEST(ScriptedToolkit, ColourAnswersAcceptOrCancel) {
 }
 
 TEST(ScriptedToolkit, SelectedOptionWalksTheGroupOfTheNamedControl) {
-  ScriptedToolkit ui;
+  ScriptedToolkit ui{procedure_form::kForm};
   EXPECT_EQ(ui.SelectedOption(kForm, Text("radio1")).bytes(), "RADIO5");
   EXPECT_EQ(ui.SelectedOption(kForm, Text("RADIO9")).bytes(), "RADIO5");
   EXPECT_EQ(ui.SelectedOption(kForm, Text("GROUP2")).bytes(), "RADIO5");  // the frame follows
@@ -148,7 +168,7 @@ TEST(ScriptedToolkit, SelectedOptionWalksTheGroupOfTheNamedControl) {
 }
 
 TEST(ScriptedToolkit, CheckStatesAndCaptions) {
-  ScriptedToolkit ui;
+  ScriptedToolkit ui{procedure_form::kForm};
   ui.setCheck("CHECK2", 1);
   ui.setCheck("CHECK3", 2);
   EXPECT_EQ(ui.GetCheck(kForm, Text("CHECK1")), 0);
@@ -167,7 +187,7 @@ TEST(ScriptedToolkit, LinesShowControlBytesAndBadBytesVisibly) {
 }
 
 TEST(ScriptedToolkit, OpenDocumentShowsTheFileUpToItsFirstNul) {
-  ScriptedToolkit ui;
+  ScriptedToolkit ui{procedure_form::kForm};
   std::string field = "http://a.example/";
   field.resize(32, '\0');
   ui.OpenDocument(Text::fromBytes(field), Text(), 8, 0, Text(), Text(), 0);
@@ -183,7 +203,7 @@ TEST(ScriptedToolkit, OpenDocumentShowsTheFileUpToItsFirstNul) {
 }
 
 TEST(ScriptedToolkit, ClipboardMessagesAndTheEnd) {
-  ScriptedToolkit ui;
+  ScriptedToolkit ui{procedure_form::kForm};
   ui.ClipboardSetText(Text("old"));
   ui.ClipboardClear();
   EXPECT_TRUE(ui.clipboard().empty());
@@ -203,7 +223,7 @@ TEST(ScriptedToolkit, ClipboardMessagesAndTheEnd) {
 }
 
 TEST(ScriptedToolkit, ImeModeIsTrackedAndChecked) {
-  ScriptedToolkit ui;
+  ScriptedToolkit ui{procedure_form::kForm};
   EXPECT_EQ(ui.imeMode(), 0);
   ui.SetImeMode(kForm, forms::ime::kOpen);
   EXPECT_EQ(ui.imeMode(), forms::ime::kOpen);
@@ -212,26 +232,35 @@ TEST(ScriptedToolkit, ImeModeIsTrackedAndChecked) {
 }
 
 TEST(ScriptedToolkit, FailNextFailsOnceAfterRecording) {
-  ScriptedToolkit ui;
+  ScriptedToolkit ui{procedure_form::kForm};
   ui.failNext("SetImeMode", forms::error::kAccessDenied);
   EXPECT_EQ(errorOf([&] { ui.SetImeMode(kForm, 1); }), forms::error::kAccessDenied);
   EXPECT_EQ(errorOf([&] { ui.SetImeMode(kForm, 1); }), 0);
   EXPECT_EQ(ui.calls(), (std::vector<std::string>{"SetImeMode 1", "SetImeMode 1"}));
 }
 
-TEST(ScriptedToolkit, WaitEventsDeliversQueuedEventsInOrder) {
-  ScriptedToolkit ui;
-  std::vector<int> delivered;
-  ui.queueEvent([&](FormRef form) {
-    EXPECT_EQ(form, kForm);
-    delivered.push_back(1);
-  });
-  ui.queueEvent([&](FormRef) { delivered.push_back(2); });
+TEST(ScriptedToolkit, WaitEventsDeliversTheClicksOfTheUserInOrder) {
+  std::vector<std::string> delivered;
+  forms::ProcedureTable procedures;
+  for (const char* name : {"BUTTON1_ON", "RADIO2_ON"}) {
+    procedures.emplace(name, [&, name](FormRef form) {
+      EXPECT_EQ(form, kForm);
+      delivered.emplace_back(name);
+    });
+  }
+  ScriptedToolkit ui{procedure_form::kForm, procedures};
+  ui.click("RADIO2");
+  ui.click("CHECK1");   // no procedure: nothing queued
+  ui.click("BUTTON6");  // greyed out: no click at all
+  ui.whenWaiting([&] { ui.click("BUTTON1"); });
   ui.WaitEvents(FormRef{});
+  EXPECT_EQ(ui.selected("RADIO5"), "RADIO2");
+  EXPECT_EQ(ui.GetCheck(kForm, Text("CHECK1")), 1);
   ui.WaitEvents(FormRef{});
-  EXPECT_EQ(delivered, (std::vector<int>{1, 2}));
+  EXPECT_EQ(delivered, (std::vector<std::string>{"RADIO2_ON", "BUTTON1_ON"}));
   EXPECT_THROW(ui.WaitEvents(FormRef{}), support::ScriptExhausted);
-  EXPECT_EQ(ui.calls().size(), 3u);
+  ui.whenWaiting([&] { ui.closeWindow(); });
+  EXPECT_THROW(ui.WaitEvents(FormRef{}), support::ProgramEnded) << "the window is gone";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/scripted_toolkit.h"
+#include "tagbuilder/procedure_form.h"
 #include "text/cp932.h"
 
 namespace {
@@ -237,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(EdgeCases, Fragments, testing::ValuesIn(edgeCases()),
 
 class OkCommand : public testing::Test {
  protected:
-  ScriptedToolkit ui;
+  ScriptedToolkit ui{procedure_form::kForm};
   forms::FormRef form = ScriptedToolkit::kMainForm;
 };
 

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "support/scripted_toolkit.h"
 #include "tagbuilder/composition.h"
 #include "tagbuilder/option_groups.h"
+#include "tagbuilder/procedure_form.h"
 #include "text/cp932.h"
 
 namespace {
@@ -26,10 +28,12 @@ std::string shown(const Text& t) { return ScriptedToolkit::visible(t); }
 constexpr const char* kCancel = "<cancel>";
 
 const std::string kTextPrompt = "InputText 変換前文字列入力|文字列を入力して下さい|";
+// The address prompts ask through an address field.
 const std::string kImagePrompt =
-    "InputText 表示する画像のＵＲＬ入力|ＵＲＬを http:// から入力して下さい|http://";
+    "InputText 表示する画像のＵＲＬ入力|ＵＲＬを http:// から入力して下さい|http:// (address)";
 const std::string kLinkPrompt =
-    "InputText ショートカット先のＵＲＬ入力|リンク先ページファイル名を http:// から入力|http://";
+    "InputText ショートカット先のＵＲＬ入力|リンク先ページファイル名を http:// から入力|http:// "
+    "(address)";
 const std::string kCaptionPrompt = "InputText リンク文字のＵＲＬ入力|リンク文字 を 入力して下さい|";
 const std::string kChoosingColour = "SetText TEXT2 文字色を選択してください";
 
@@ -88,7 +92,7 @@ class ModeCommand : public testing::Test {
     EXPECT_EQ(ui.remainingColours(), 0u);
   }
 
-  ScriptedToolkit ui;
+  ScriptedToolkit ui{procedure_form::kForm};
   TagSettings tag;
 };
 
@@ -192,7 +196,7 @@ TEST_P(AddressPrompt, AsksUntilTheAnswerBeginsWithTheLowerCasePrefix) {
   for (tagbuilder::EventProcedure mode : {tagbuilder::BUTTON3_ON, tagbuilder::BUTTON4_ON}) {
     const bool link = mode == tagbuilder::BUTTON4_ON;
     SCOPED_TRACE(link ? "link" : "image");
-    ui = ScriptedToolkit();
+    ui.reset();
     tag = TagSettings();
     tag.STATUS_LABEL = ui.FindControl(forms::FormRef{}, Text("TEXT2"));
     for (const char* a : c.answers) answer({a});
@@ -229,14 +233,15 @@ INSTANTIATE_TEST_SUITE_P(
         PromptCase{
             "upper_case_prefix", {"HTTP://A.JP/", "Http://a.jp/", "http://a.jp/"}, "http://a.jp/"},
         PromptCase{"https", {"https://a.jp/", "http://a.jp/"}, "http://a.jp/"},
-        PromptCase{"leading_space", {" http://a.jp/", "http://a.jp/"}, "http://a.jp/"},
+        // (A leading space cannot be typed: the address field refuses spaces.)
+        PromptCase{"leading_character", {"xhttp://a.jp/", "http://a.jp/"}, "http://a.jp/"},
         PromptCase{
             "no_scheme", {"www.example.jp", "ｈｔｔｐ：／／a.jp", "http://a.jp/"}, "http://a.jp/"},
         PromptCase{"shorter_than_prefix", {"http:/", "h", "http//", "http://a"}, "http://a"},
         PromptCase{"bare_prefix_becomes_placeholder", {"http://"}, "ここをアドレスに入替"},
         PromptCase{
             "refused_then_bare_prefix", {kCancel, "", "http:", "http://"}, "ここをアドレスに入替"},
-        PromptCase{"stored_untrimmed_and_unexamined", {"http:// 画像<&>\" "}, "http:// 画像<&>\" "},
+        PromptCase{"stored_unexamined", {"http://画像&'{|}^`%"}, "http://画像&'{|}^`%"},
         PromptCase{
             "japanese_after_prefix", {"http://日本語.jp/ページ"}, "http://日本語.jp/ページ"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -291,7 +296,7 @@ TEST_F(ModeCommand, CancelledLinkCaptionBecomesTheAddress) {
   for (const Case& c :
        {Case{"http://a.jp/page", "http://a.jp/page"}, Case{"http://", "ここをアドレスに入替"}}) {
     SCOPED_TRACE(c.address);
-    ui = ScriptedToolkit();
+    ui.reset();
     tag = TagSettings();
     tag.STATUS_LABEL = ui.FindControl(forms::FormRef{}, Text("TEXT2"));
     answer({c.address, kCancel});
@@ -302,6 +307,28 @@ TEST_F(ModeCommand, CancelledLinkCaptionBecomesTheAddress) {
     EXPECT_EQ(ui.calls().back(), "SetText TEXT2 リンク作成作業");
     expectModeLocked();
   }
+}
+
+// What would end the attribute an address goes into cannot reach the tag:
+// the address field does not let it in (its rule and hints are the toolkit's
+// prompt field), so no answer can carry it.
+TEST_F(ModeCommand, AddressesCannotBreakOutOfTheirAttribute) {
+  for (const char* address :
+       {"http://x\" onmouseover=\"alert(1)", "http://a\"><script>", "http://a b", "http://a<b>"}) {
+    for (tagbuilder::EventProcedure mode : {tagbuilder::BUTTON3_ON, tagbuilder::BUTTON4_ON}) {
+      ui.reset();
+      tag.STATUS_LABEL = ui.FindControl(forms::FormRef{}, Text("TEXT2"));
+      answer({address});
+      EXPECT_THROW(run(mode), std::invalid_argument) << address;
+    }
+  }
+  // Between tags, in the text and the caption, the same characters are taken.
+  ui.reset();
+  tag.STATUS_LABEL = ui.FindControl(forms::FormRef{}, Text("TEXT2"));
+  answer({"http://a.jp/", "<b>\"a b\"</b>"});
+  ui.queueColourCancel();
+  run(tagbuilder::BUTTON4_ON);
+  EXPECT_EQ(shown(tag.LINK_TEXT), "<b>\"a b\"</b>");
 }
 
 TEST_F(ModeCommand, RefusedAnswersKeepAskingUntilTheScriptRunsOut) {
@@ -355,7 +382,7 @@ TEST_F(ModeCommand, StatusLineShowsTheChooserStepWhileItIsOpen) {
 
 TEST_F(ModeCommand, TextAndLinkModeResetTheSizeButKeepTheGroupUsable) {
   for (tagbuilder::EventProcedure mode : {tagbuilder::BUTTON1_ON, tagbuilder::BUTTON4_ON}) {
-    ui = ScriptedToolkit();
+    ui.reset();
     tag = TagSettings();
     tag.STATUS_LABEL = ui.FindControl(forms::FormRef{}, Text("TEXT2"));
     click("RADIO8", tagbuilder::RADIO_ON);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/scripted_toolkit.h"
+#include "tagbuilder/procedure_form.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void PrintTo(const ValueCase& c, std::ostream* os) {
 
 class OptionValues : public testing::TestWithParam<ValueCase> {
  protected:
-  ScriptedToolkit ui;
+  ScriptedToolkit ui{procedure_form::kForm};
   TagSettings tag;
 };
 
@@ -119,7 +120,7 @@ class Scrolling : public testing::Test {
     procedure(ui, tag, ScriptedToolkit::kMainForm);
   }
 
-  ScriptedToolkit ui;
+  ScriptedToolkit ui{procedure_form::kForm};
   TagSettings tag;
 };
 
@@ -207,8 +208,8 @@ TEST_F(Scrolling, SpeedIsLostByStoppingEvenWhenShownAgain) {
 }
 
 TEST_F(Scrolling, MissingControlIsARunTimeErrorBeforeAnythingChanges) {
-  std::vector<support::ControlEntry> controls = ScriptedToolkit::mainFormControls();
-  std::erase_if(controls, [](const support::ControlEntry& c) { return c.name == "RADIO21"; });
+  std::vector<forms::ControlDescription> controls(ui.controls().begin(), ui.controls().end());
+  std::erase_if(controls, [](const forms::ControlDescription& c) { return c.name == "RADIO21"; });
   ui.setControls(controls);
   ui.select("RADIO12");
   tag.MARQUEE_ATTR = Text("no");

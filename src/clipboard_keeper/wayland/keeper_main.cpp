@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +47,11 @@ struct Transfer {
   Clock::time_point deadline;
 };
 
+// At most this many requests are written at a time; the others wait their
+// turn, so that each pass of the loop is short and the compositor's events
+// are read without delay.
+constexpr std::size_t kTransfersInFlight = 32;
+
 class Keeper {
  public:
   Keeper() = default;
@@ -52,8 +59,10 @@ class Keeper {
   Keeper& operator=(const Keeper&) = delete;
   ~Keeper();
 
-  // Connects, sets the selection to the text and checks that the compositor
-  // took it. False when there is no compositor or it offers no data control.
+  // Connects and finds the data-control manager and the seat. False when
+  // there is no compositor or it offers no data control.
+  bool connect();
+  // Sets the selection to the text and checks that the compositor took it.
   bool own(std::string text);
   // Writes the text to whoever asks, until the source is cancelled and no
   // write is left, or the compositor goes away.
@@ -69,7 +78,14 @@ class Keeper {
   static void onSelection(void* data, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1*);
   static void onFinished(void* data, zwlr_data_control_device_v1*);
 
-  void startTransfer(std::string_view mimeType, int fd);
+  // Reads and handles every event the compositor has sent, without
+  // waiting: a compositor drops a client whose socket it cannot write to,
+  // and a burst of readers brings one request (and one pipe) each. False
+  // when the compositor has gone.
+  bool readAllEvents();
+  void queueTransfer(std::string_view mimeType, int fd);
+  // Moves waiting requests into the ones being written, up to the bound.
+  void startWaitingTransfers();
   // Writes what each pipe takes now; finished and broken ones are closed.
   void writeTransfers(const std::vector<pollfd>& ready);
   void expireTransfers();
@@ -84,13 +100,17 @@ class Keeper {
   // them); each is destroyed once a newer selection replaces it.
   std::vector<zwlr_data_control_offer_v1*> offers_;
   std::optional<TextOffer> offer_;
-  std::vector<Transfer> transfers_;
+  std::vector<Transfer> transfers_;  // being written
+  // Requests not yet started: their pipes, and the bytes each asked for.
+  std::deque<int> waiting_;
+  std::deque<const std::string*> waitingTypes_;
   bool owner_ = false;
   bool deviceGone_ = false;
 };
 
 Keeper::~Keeper() {
   for (const Transfer& t : transfers_) ::close(t.fd);
+  for (const int fd : waiting_) ::close(fd);
   for (auto* o : offers_) zwlr_data_control_offer_v1_destroy(o);
   if (source_) zwlr_data_control_source_v1_destroy(source_);
   if (device_) zwlr_data_control_device_v1_destroy(device_);
@@ -114,7 +134,7 @@ void Keeper::onGlobal(void* data, wl_registry* registry, std::uint32_t name, con
 }
 
 void Keeper::onSend(void* data, zwlr_data_control_source_v1*, const char* mimeType, int32_t fd) {
-  static_cast<Keeper*>(data)->startTransfer(mimeType, fd);
+  static_cast<Keeper*>(data)->queueTransfer(mimeType, fd);
 }
 
 void Keeper::onCancelled(void* data, zwlr_data_control_source_v1*) {
@@ -143,17 +163,27 @@ void Keeper::onFinished(void* data, zwlr_data_control_device_v1*) {
   self->owner_ = false;
 }
 
-bool Keeper::own(std::string text) {
+bool Keeper::connect() {
   static const wl_registry_listener registryListener{&onGlobal, &onGlobalRemove};
-  static const zwlr_data_control_source_v1_listener sourceListener{&onSend, &onCancelled};
-  static const zwlr_data_control_device_v1_listener deviceListener{&onDataOffer, &onSelection,
-                                                                   &onFinished, nullptr};
+  // Each request waiting its turn holds a pipe: as many as the system lets
+  // a process have, rather than the 1024 a desktop session usually starts
+  // with (a descriptor over the limit would end the connection).
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+  }
   display_ = wl_display_connect(nullptr);
   if (!display_) return false;
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &registryListener, this);
-  if (wl_display_roundtrip(display_) < 0 || !manager_ || !seat_) return false;
+  return wl_display_roundtrip(display_) >= 0 && manager_ && seat_;
+}
 
+bool Keeper::own(std::string text) {
+  static const zwlr_data_control_source_v1_listener sourceListener{&onSend, &onCancelled};
+  static const zwlr_data_control_device_v1_listener deviceListener{&onDataOffer, &onSelection,
+                                                                   &onFinished, nullptr};
   offer_.emplace(std::move(text));
   source_ = zwlr_data_control_manager_v1_create_data_source(manager_);
   zwlr_data_control_source_v1_add_listener(source_, &sourceListener, this);
@@ -169,13 +199,25 @@ bool Keeper::own(std::string text) {
   return wl_display_roundtrip(display_) >= 0 && owner_ && !deviceGone_;
 }
 
-void Keeper::startTransfer(std::string_view mimeType, int fd) {
+void Keeper::queueTransfer(std::string_view mimeType, int fd) {
   const std::string* bytes = offer_ ? offer_->bytesFor(mimeType) : nullptr;
   if (!bytes || bytes->empty() || ::fcntl(fd, F_SETFL, O_NONBLOCK) != 0) {
     ::close(fd);  // a refused type reads as empty
     return;
   }
-  transfers_.push_back(Transfer{fd, bytes, 0, Clock::now() + kTransferIdle});
+  // Requests of different types wait in separate turns of the queue: the
+  // bytes go with each pipe.
+  waiting_.push_back(fd);
+  waitingTypes_.push_back(bytes);
+}
+
+void Keeper::startWaitingTransfers() {
+  while (transfers_.size() < kTransfersInFlight && !waiting_.empty()) {
+    transfers_.push_back(
+        Transfer{waiting_.front(), waitingTypes_.front(), 0, Clock::now() + kTransferIdle});
+    waiting_.pop_front();
+    waitingTypes_.pop_front();
+  }
 }
 
 void Keeper::writeTransfers(const std::vector<pollfd>& ready) {
@@ -213,35 +255,46 @@ void Keeper::expireTransfers() {
   });
 }
 
+bool Keeper::readAllEvents() {
+  for (;;) {
+    while (wl_display_prepare_read(display_) != 0) {
+      if (wl_display_dispatch_pending(display_) < 0) return false;
+    }
+    pollfd p{wl_display_get_fd(display_), POLLIN, 0};
+    const int r = ::poll(&p, 1, 0);
+    if (r < 0 && errno == EINTR) {
+      wl_display_cancel_read(display_);
+      continue;
+    }
+    if (r <= 0 || !(p.revents & POLLIN)) {
+      wl_display_cancel_read(display_);
+      return r == 0 || !(p.revents & (POLLERR | POLLHUP | POLLNVAL));
+    }
+    if (wl_display_read_events(display_) < 0) return false;
+    if (wl_display_dispatch_pending(display_) < 0) return false;
+  }
+}
+
 void Keeper::serve() {
   std::vector<pollfd> fds;
-  while (owner_ || !transfers_.empty()) {
-    while (wl_display_prepare_read(display_) != 0) {
-      if (wl_display_dispatch_pending(display_) < 0) return;
-    }
+  while (owner_ || !transfers_.empty() || !waiting_.empty()) {
+    if (!readAllEvents()) return;
+    startWaitingTransfers();
+    if (!owner_ && transfers_.empty()) return;
     // Requests the socket did not take yet go out once it can take them.
     short events = POLLIN;
     if (wl_display_flush(display_) < 0) {
-      if (errno != EAGAIN) {
-        wl_display_cancel_read(display_);
-        return;
-      }
+      if (errno != EAGAIN) return;
       events |= POLLOUT;
     }
+    // Nothing is queued unread now, so waiting on the socket is safe.
     fds.assign(1, pollfd{wl_display_get_fd(display_), events, 0});
     for (const Transfer& t : transfers_) fds.push_back(pollfd{t.fd, POLLOUT, 0});
     const int r = ::poll(fds.data(), fds.size(), pollTimeoutMs(transfers_));
-    if (r < 0 && errno != EINTR) {
-      wl_display_cancel_read(display_);
-      return;
+    if (r < 0 && errno != EINTR) return;
+    if (r > 0 && (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) && !(fds[0].revents & POLLIN)) {
+      return;  // the compositor went away
     }
-    if (r > 0 && (fds[0].revents & POLLIN)) {
-      if (wl_display_read_events(display_) < 0) return;
-    } else {
-      wl_display_cancel_read(display_);
-    }
-    if (r > 0 && (fds[0].revents & (POLLERR | POLLHUP))) return;  // the compositor went away
-    if (wl_display_dispatch_pending(display_) < 0) return;
     if (r > 0) writeTransfers(fds);
     expireTransfers();
   }

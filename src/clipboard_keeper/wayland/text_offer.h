@@ -1,20 +1,16 @@
 // SPDX-License-Identifier: MIT
-// What the Wayland keeper offers: the clipboard text under the MIME types
-// that Wayland clients (and, through the compositor, X clients) ask for, kept
-// apart from the connection so that it can be tested on its own.
-//
-//   text/plain;charset=utf-8, text/plain, UTF8_STRING   the UTF-8 bytes
-//   STRING    only when every character is Latin-1 (tab and newline the only
-//             control characters): those bytes
-//   TEXT      as STRING when it is offered, else the UTF-8 bytes
-//
-// Any other type is refused. No value carries a terminating zero byte.
+// What the Wayland keeper offers: the clipboard text under the types of
+// text_types.h as MIME types (Wayland clients and, through the compositor, X
+// clients ask for them), kept apart from the connection so that it can be
+// tested on its own. Any other type is refused.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "clipboard_keeper/text_types.h"
 
 namespace clipboard_keeper {
 
@@ -28,8 +24,7 @@ class TextOffer {
   const std::string* bytesFor(std::string_view mimeType) const;
 
  private:
-  std::string utf8_;
-  std::optional<std::string> latin1_;
+  TextForms text_;
   std::vector<std::string> types_;
 };
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "clipboard_keeper/selection_offer.h"
+#include "clipboard_keeper/x11/selection_offer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,29 +7,13 @@
 
 namespace clipboard_keeper {
 
-std::optional<std::string> latin1FromUtf8(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto b0 = static_cast<unsigned char>(utf8[i]);
-    char32_t c = 0;
-    if (b0 < 0x80) {
-      c = b0;
-      i += 1;
-    } else if (b0 >= 0xC2 && b0 <= 0xDF && i + 1 < utf8.size() &&
-               (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
-      c = (char32_t{b0} & 0x1F) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F);
-      i += 2;
-    } else {
-      // A longer sequence is above U+07FF, past Latin-1; a malformed one is
-      // refused as well.
-      return std::nullopt;
-    }
-    const bool allowed = c == '\t' || c == '\n' || (c >= 0x20 && c <= 0x7E) || c >= 0xA0;
-    if (!allowed || c > 0xFF) return std::nullopt;
-    out.push_back(static_cast<char>(c));
-  }
-  return out;
+Atom Atoms::of(std::string_view name) const {
+  if (name == "UTF8_STRING") return utf8String;
+  if (name == "text/plain;charset=utf-8") return textPlainUtf8;
+  if (name == "text/plain") return textPlain;
+  if (name == "TEXT") return text;
+  if (name == "STRING") return string;
+  return kNoAtom;
 }
 
 std::string wordBytes(const std::vector<std::uint32_t>& words) {
@@ -45,18 +29,13 @@ std::vector<std::uint32_t> wordsOf(std::string_view bytes) {
 }
 
 Offer::Offer(std::string utf8, Timestamp ownedSince, const Atoms& atoms)
-    : utf8_(std::make_shared<const std::string>(std::move(utf8))),
-      ownedSince_(ownedSince),
-      atoms_(atoms) {
-  if (std::optional<std::string> latin1 = latin1FromUtf8(*utf8_)) {
-    latin1_ = *latin1 == *utf8_ ? utf8_ : std::make_shared<const std::string>(*std::move(latin1));
-  }
-}
+    : text_(std::move(utf8)), ownedSince_(ownedSince), atoms_(atoms) {}
 
 std::vector<Atom> Offer::targets() const {
-  std::vector<Atom> list{atoms_.targets,       atoms_.timestamp, atoms_.multiple, atoms_.utf8String,
-                         atoms_.textPlainUtf8, atoms_.textPlain, atoms_.text};
-  if (latin1_) list.push_back(atoms_.string);
+  std::vector<Atom> list{atoms_.targets, atoms_.timestamp, atoms_.multiple};
+  for (const TextType& type : kTextTypes) {
+    if (text_.resolve(type.form)) list.push_back(atoms_.of(type.name));
+  }
   return list;
 }
 
@@ -65,16 +44,15 @@ std::optional<PropertyValue> Offer::convert(Atom target) const {
   if (target == atoms_.targets) return PropertyValue{atoms_.atom, 32, wordBytes(targets())};
   if (target == atoms_.timestamp)
     return PropertyValue{atoms_.integer, 32, wordBytes({ownedSince_})};
-  if (target == atoms_.utf8String || target == atoms_.textPlainUtf8 || target == atoms_.textPlain) {
-    return PropertyValue(target, 8, utf8_);
-  }
-  if (target == atoms_.string) {
-    if (!latin1_) return std::nullopt;
-    return PropertyValue(atoms_.string, 8, latin1_);
-  }
-  if (target == atoms_.text) {
-    if (latin1_) return PropertyValue(atoms_.string, 8, latin1_);
-    return PropertyValue(atoms_.utf8String, 8, utf8_);
+  for (const TextType& type : kTextTypes) {
+    if (atoms_.of(type.name) != target) continue;
+    const auto form = text_.resolve(type.form);
+    if (!form) return std::nullopt;
+    // The UTF-8 names are their own types; TEXT says which it came as.
+    const Atom valueType = type.form == TextForm::kUtf8 ? target
+                           : *form == TextForm::kLatin1 ? atoms_.string
+                                                        : atoms_.utf8String;
+    return PropertyValue(valueType, 8, text_.bytes(*form));
   }
   return std::nullopt;
 }

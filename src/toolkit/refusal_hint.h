@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the prompt's hint line shows: the last refusal of the field (a
 // character left out, the field full), kept until the person has had time to
-// read it.
+// read it. Both toolkits' prompts keep one.
 //
 //   refusal --> shown at once, replacing the one before
 //   an edit taken whole --> the line clears, but only once the refusal has
@@ -12,8 +12,8 @@
 // timer; the times come from the caller, which lets tests give their own.
 #pragma once
 
-#include <QString>
 #include <chrono>
+#include <string>
 
 namespace forms {
 
@@ -22,12 +22,16 @@ class RefusalHint {
   using Clock = std::chrono::steady_clock;
   static constexpr Clock::duration kShownAtLeast = std::chrono::seconds(4);
 
-  void refused(QString text, Clock::time_point now);
+  void refused(std::string text, Clock::time_point now);
   void accepted(Clock::time_point now);
-  const QString& text() const { return text_; }
+  // After an edit of the field: refused with the hint fitField gave, or
+  // accepted when it gave none.
+  void edited(std::string hint, Clock::time_point now);
+  // UTF-8; empty when the line says nothing.
+  const std::string& text() const { return text_; }
 
  private:
-  QString text_;
+  std::string text_;
   Clock::time_point since_;
 };
 

@@ -10,8 +10,8 @@
 //   another dialog, the next event procedure --> forget()
 #pragma once
 
-#include <QString>
 #include <optional>
+#include <string>
 
 #include "text/text.h"
 
@@ -19,10 +19,10 @@ namespace forms {
 
 class PromptHistory {
  public:
-  // The hint for a prompt about to open: empty unless it is the prompt that
-  // last closed, asked again.
-  QString hintFor(const text::Text& title, const text::Text& prompt,
-                  const text::Text& initial) const;
+  // The hint (UTF-8) for a prompt about to open: empty unless it is the
+  // prompt that last closed, asked again.
+  std::string hintFor(const text::Text& title, const text::Text& prompt,
+                      const text::Text& initial) const;
   // The prompt closed with this answer; nothing when it was cancelled.
   void closed(const text::Text& title, const text::Text& prompt, const text::Text& initial,
               std::optional<text::Text> answer);
@@ -39,6 +39,6 @@ class PromptHistory {
 
 // What the prompt asked again says about the answer it had: cancelled
 // (nothing), empty, or refused as it was.
-QString askedAgainHint(const std::optional<text::Text>& answer);
+std::string askedAgainHint(const std::optional<text::Text>& answer);
 
 }  // namespace forms

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// What the clipboard keeper answers for each target, the pieces of a large
+// What the X11 keeper answers for each target, the pieces of a large
 // value, and the header of the text it is handed.
-#include "clipboard_keeper/selection_offer.h"
+#include "clipboard_keeper/x11/selection_offer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,57 +9,13 @@
 #include <vector>
 
 #include "clipboard_keeper/handover.h"
+#include "support/keeper_atoms.h"
 
 namespace clipboard_keeper {
 namespace {
 
-// Atom numbers as a server might hand them out; STRING, ATOM and INTEGER are
-// the protocol's predefined ones.
-Atoms testAtoms() {
-  Atoms a;
-  a.string = 31;
-  a.atom = 4;
-  a.integer = 19;
-  a.targets = 300;
-  a.timestamp = 301;
-  a.multiple = 302;
-  a.atomPair = 303;
-  a.utf8String = 304;
-  a.textPlainUtf8 = 305;
-  a.textPlain = 306;
-  a.text = 307;
-  a.incr = 308;
-  return a;
-}
-
 constexpr Atom kUnknownTarget = 999;  // e.g. text/html or image/png
 const std::string kJapanese = "<FONT SIZE=\"3\" COLOR=\"#FF0000\">日本語〜ＯＫ</FONT>";
-
-TEST(Latin1FromUtf8, KeepsOnlyWhatStringCanCarry) {
-  struct Case {
-    std::string utf8;
-    std::optional<std::string> latin1;
-  };
-  const std::vector<Case> cases = {
-      {"", std::string()},
-      {"<B>abc</B>", std::string("<B>abc</B>")},
-      {"caf\xC3\xA9 \xC2\xBD", std::string("caf\xE9 \xBD")},
-      {"\xC3\xBF", std::string("\xFF")},    // U+00FF, the last one
-      {"a\tb\nc", std::string("a\tb\nc")},  // the two control characters allowed
-      {"a\rb", std::nullopt},               // other control characters are not
-      {"\x7F", std::nullopt},               // DEL
-      {"\xC2\x85", std::nullopt},           // C1 control U+0085
-      {"\xC4\x80", std::nullopt},           // U+0100
-      {"日本", std::nullopt},
-      {"\xC0\x80", std::nullopt},              // overlong NUL
-      {"\xC3", std::nullopt},                  // cut short
-      {"\xC3\x28", std::nullopt},              // bad continuation
-      {std::string("a\0b", 3), std::nullopt},  // NUL
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(latin1FromUtf8(c.utf8), c.latin1) << c.utf8;
-  }
-}
 
 TEST(Offer, JapaneseTextIsOfferedAsUtf8OnlyAndNeverAsHtml) {
   const Atoms a = testAtoms();

@@ -1,16 +1,9 @@
 // SPDX-License-Identifier: MIT
-// What the keeper answers when a program asks for the clipboard text, kept
-// apart from the X connection so that it can be tested on its own.
+// What the X11 keeper answers when a program asks for the clipboard text,
+// kept apart from the X connection so that it can be tested on its own.
 //
-// The text is plain UTF-8 and is offered under these targets:
-//
-//   UTF8_STRING, text/plain;charset=utf-8, text/plain   the UTF-8 bytes
-//   STRING                only when every character is Latin-1 (tab and
-//                         newline the only control characters): those bytes
-//   TEXT                  as STRING when it is offered, else as UTF8_STRING
-//   TARGETS, TIMESTAMP, MULTIPLE   the selection protocol's own
-//
-// Any other target is refused. No value carries a terminating zero byte.
+// The text goes under the targets of text_types.h, after the selection
+// protocol's own: TARGETS, TIMESTAMP, MULTIPLE. Any other target is refused.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "clipboard_keeper/text_types.h"
 
 namespace clipboard_keeper {
 
@@ -42,6 +37,9 @@ struct Atoms {
   Atom atom = kNoAtom;
   Atom integer = kNoAtom;
   Atom incr = kNoAtom;
+
+  // The atom of a text type's name (kTextTypes), kNoAtom for another name.
+  Atom of(std::string_view name) const;
 };
 
 // A property value as ChangeProperty takes it. For format 32 the bytes are
@@ -71,11 +69,6 @@ class PropertyValue {
   std::shared_ptr<const std::string> data_;
 };
 
-// The text as STRING (Latin-1, with tab and newline as the only control
-// characters), or nothing when some character is not representable there or
-// the input is not well-formed UTF-8.
-std::optional<std::string> latin1FromUtf8(std::string_view utf8);
-
 // Format-32 property bytes of a list of atoms or numbers.
 std::string wordBytes(const std::vector<std::uint32_t>& words);
 std::vector<std::uint32_t> wordsOf(std::string_view bytes);
@@ -85,7 +78,7 @@ class Offer {
   // `ownedSince` is the server time at which the keeper took the selection.
   Offer(std::string utf8, Timestamp ownedSince, const Atoms& atoms);
 
-  const std::string& utf8() const { return *utf8_; }
+  const std::string& utf8() const { return text_.utf8(); }
   Timestamp ownedSince() const { return ownedSince_; }
 
   // The targets list, in order of preference.
@@ -99,10 +92,7 @@ class Offer {
   bool answersRequestAt(Timestamp time) const;
 
  private:
-  // The text, and its STRING form when it has one (the same bytes, shared,
-  // when the text is ASCII).
-  std::shared_ptr<const std::string> utf8_;
-  std::shared_ptr<const std::string> latin1_;
+  TextForms text_;
   Timestamp ownedSince_;
   Atoms atoms_;
 };

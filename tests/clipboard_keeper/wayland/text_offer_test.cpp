@@ -46,8 +46,8 @@ TEST(TextOffer, TypesAndTheirBytes) {
 }
 
 TEST(TextOffer, OffersStringOnlyWhenLatin1CarriesTheText) {
-  const std::vector<std::string> utf8Only = {"text/plain;charset=utf-8", "text/plain",
-                                             "UTF8_STRING", "TEXT"};
+  const std::vector<std::string> utf8Only = {"UTF8_STRING", "text/plain;charset=utf-8",
+                                             "text/plain", "TEXT"};
   EXPECT_EQ(TextOffer(kJapanese).mimeTypes(), utf8Only);
   std::vector<std::string> withString = utf8Only;
   withString.emplace_back("STRING");

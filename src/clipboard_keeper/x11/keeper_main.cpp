@@ -6,8 +6,9 @@
 // leaves its starter at once (the process the program started exits, this
 // one carries on), reads the text, takes the CLIPBOARD selection with a real
 // server timestamp, says it is ready and then answers paste requests. It ends
-// when it loses the selection (SelectionClear) and has finished any transfer
-// in progress, or when the display goes away. It needs nothing but a
+// when it loses the selection (the server's SelectionClear; one that another
+// client sends is ignored) and has finished any transfer in progress, or
+// when the display goes away. It needs nothing but a
 // connection to the display.
 #include <fcntl.h>
 #include <poll.h>
@@ -30,8 +31,8 @@
 
 #include "clipboard_keeper/handover.h"
 #include "clipboard_keeper/handover_receiver.h"
-#include "clipboard_keeper/selection_offer.h"
 #include "clipboard_keeper/transfer_deadlines.h"
+#include "clipboard_keeper/x11/selection_offer.h"
 
 namespace clipboard_keeper {
 namespace {
@@ -48,7 +49,9 @@ class Keeper {
     if (connection_) xcb_disconnect(connection_);
   }
 
-  // Connects, takes the selection and checks that it has it.
+  // Connects and makes the window the selection is owned with.
+  bool connect();
+  // Takes the selection and checks that it has it.
   bool own(std::string text);
   // Answers requests until the selection is lost and no transfer is left.
   void serve();
@@ -137,7 +140,7 @@ std::optional<xcb_timestamp_t> Keeper::serverTime() {
   }
 }
 
-bool Keeper::own(std::string text) {
+bool Keeper::connect() {
   int screenNumber = 0;
   connection_ = xcb_connect(nullptr, &screenNumber);
   if (xcb_connection_has_error(connection_)) return false;
@@ -152,6 +155,11 @@ bool Keeper::own(std::string text) {
   const std::uint32_t eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
   xcb_create_window(connection_, 0, window_, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                     XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &eventMask);
+  maxBytes_ = maxPropertyBytes(setup->maximum_request_length);
+  return true;
+}
+
+bool Keeper::own(std::string text) {
   const auto time = serverTime();
   if (!time) return false;
 
@@ -162,7 +170,6 @@ bool Keeper::own(std::string text) {
 
   owner_ = true;
   offer_.emplace(std::move(text), *time, atoms_);
-  maxBytes_ = maxPropertyBytes(setup->maximum_request_length);
   return true;
 }
 
@@ -198,6 +205,9 @@ void Keeper::handle(const xcb_generic_event_t* event) {
       answer(*reinterpret_cast<const xcb_selection_request_event_t*>(event));
       break;
     case XCB_SELECTION_CLEAR: {
+      // Only the server's own word counts: any client can send a
+      // SelectionClear (SendEvent sets the event's top bit).
+      if (event->response_type & 0x80) break;
       const auto* clear = reinterpret_cast<const xcb_selection_clear_event_t*>(event);
       if (clear->selection == clipboard_ && clear->owner == window_) owner_ = false;
       break;

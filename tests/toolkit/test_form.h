@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// A small form for the toolkit's tests: a push button, a static text, an
-// option group of three inside a frame, a check box, a group of two with none
-// selected, a disabled push button and another static text.
+// A small form for the toolkits' tests (the contract suite and the Qt widget
+// tests): a push button, a static text, an option group of three inside a
+// frame, a check box, a group of two with none selected, a disabled push
+// button and another static text.
 #pragma once
 
 #include <array>
