@@ -2,6 +2,7 @@
 // The toolkit's contract (toolkit/toolkit_contract.h) on the Qt toolkit, with
 // a real form on the offscreen platform.
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -34,7 +35,8 @@ class QtDriver {
     QTimer::singleShot(0, ui_.mainForm(), [this] { ui_.mainForm()->close(); });
   }
   void answerPrompt(std::optional<std::string> utf8) {
-    dialogs_testing::whenModal([utf8](QWidget* dialog) {
+    dialogs_testing::whenModal([this, utf8](QWidget* dialog) {
+      promptHint_ = dialogs_testing::child<QLabel>(dialog, "hintLabel")->text().toStdString();
       if (!utf8) {
         dialogs_testing::child<QPushButton>(dialog, "cancelButton")->click();
         return;
@@ -50,6 +52,7 @@ class QtDriver {
       QTest::keyClick(box, Qt::Key_Return);
     });
   }
+  std::string promptHint() const { return promptHint_; }
   std::string boxText() const { return boxText_; }
   bool enabled(std::size_t control) const { return ui_.mainForm()->control(control)->isEnabled(); }
   std::string caption(std::size_t control) const {
@@ -58,7 +61,7 @@ class QtDriver {
 
  private:
   forms::QtToolkit ui_;
-  std::string boxText_;
+  std::string boxText_, promptHint_;
 };
 
 }  // namespace

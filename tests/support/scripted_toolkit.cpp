@@ -305,7 +305,8 @@ Text ScriptedToolkit::InputText(FormRef form, const Text& title, const Text& pro
 
 ScriptedToolkit::PromptAnswer ScriptedToolkit::runPrompt(const Text& title, const Text&,
                                                          const Text&, FieldKind kind,
-                                                         const std::string&) {
+                                                         const std::string& openingHint) {
+  lastOpeningHint_ = openingHint;
   if (inputs_.empty()) {
     throw ScriptExhausted("InputText: no scripted answer left for the prompt " + visible(title) +
                           " (call " + std::to_string(calls_.size()) + ")");

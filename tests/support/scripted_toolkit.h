@@ -167,6 +167,8 @@ class ScriptedToolkit : public forms::FormRuntime {
   void closeWindow() { closed_ = true; }
   // Ctrl+C typed on the form.
   void typeBreak() { requestBreak(); }
+  // The hint (UTF-8) the last prompt opened with: why it was asked again.
+  const std::string& lastOpeningHint() const { return lastOpeningHint_; }
   // The toolkit's own boxes so far, "caption|message" in UTF-8.
   const std::vector<std::string>& ownBoxes() const { return ownBoxes_; }
 
@@ -263,6 +265,7 @@ class ScriptedToolkit : public forms::FormRuntime {
   bool closed_ = false;
   std::vector<std::string> calls_;
   std::vector<std::string> ownBoxes_;
+  std::string lastOpeningHint_;
   std::deque<Text> inputs_;
   std::deque<std::optional<std::uint32_t>> colours_;
   std::deque<int> messageResults_;

@@ -23,6 +23,7 @@ class ScriptedDriver {
       ui_.queueInputCancel();
     }
   }
+  std::string promptHint() const { return ui_.lastOpeningHint(); }
   void closeNextBox() {}
   std::string boxText() const {
     if (ui_.ownBoxes().empty()) return {};

@@ -23,4 +23,9 @@ if [ ! -f "$prefix/system.reg" ]; then
     fi
   ) 9>"$prefix.lock"
 fi
+# One wineserver for the whole test run: it stays a minute after its last
+# client, so that a test never connects just as the server shuts down (Wine
+# then fails the test with "wine client error: recvmsg: Connection reset by
+# peer"). When a server is running already, this one exits at once.
+wineserver -p60 >/dev/null 2>&1 || true
 exec wine "$@"

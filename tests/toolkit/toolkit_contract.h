@@ -12,6 +12,7 @@
 //     void closeWhileWaiting();              // the user closes the window during the next wait
 //     void answerPrompt(std::optional<std::string> utf8);
 //         // the next prompt: the field given this text and OK, or cancelled
+//     std::string promptHint() const;        // its hint line as it opened (UTF-8)
 //     void closeNextBox();                   // the next box of the toolkit's own is read and
 //     closed std::string boxText() const;           // UTF-8 text of the box last closed bool
 //     enabled(std::size_t control) const; std::string caption(std::size_t control) const;  // UTF-8
@@ -29,6 +30,7 @@
 
 #include "text/cp932.h"
 #include "toolkit/form_runtime.h"
+#include "toolkit/prompt_history.h"
 #include "toolkit/test_form.h"
 
 namespace contract {
@@ -254,11 +256,37 @@ TYPED_TEST_P(ToolkitContract, PromptsAndTheirRefusals) {
   EXPECT_EQ(errorOf([&] { ui.PickColor(FormRef{99}, colour); }), 1000);
 }
 
+// A prompt asked again at once, with the same texts, is an answer refused:
+// its hint line says what the prompt had been given. Another prompt, another
+// dialog between or the next procedure make it a prompt of its own.
+TYPED_TEST_P(ToolkitContract, APromptAskedAgainSaysWhatItHadBeenGiven) {
+  forms::FormRuntime& ui = this->ui();
+  const Text title = text::cp932(u8"表示する画像のＵＲＬ入力"), http("http://");
+  const auto ask = [&](const Text& t, std::optional<std::string> answer) {
+    this->driver.answerPrompt(std::move(answer));
+    ui.InputText(FormRef{}, t, Text("p"), http);
+    return this->driver.promptHint();
+  };
+  EXPECT_EQ(ask(title, "www.example.com/a.png"), "");
+  EXPECT_EQ(ask(title, std::nullopt), forms::askedAgainHint(Text("www.example.com/a.png")));
+  EXPECT_EQ(ask(title, ""), forms::askedAgainHint(std::nullopt)) << "after a cancel";
+  EXPECT_EQ(ask(title, "x"), forms::askedAgainHint(Text())) << "after an empty answer";
+  EXPECT_EQ(ask(Text("other"), "y"), "") << "another prompt";
+  EXPECT_EQ(ask(title, "z"), "") << "not asked again at once";
+  this->driver.closeNextBox();
+  ui.ShowMessage(FormRef{}, Text("a"), Text("b"), 0, 4);
+  EXPECT_EQ(ask(title, "z"), "") << "a message box came between";
+  this->driver.click(BUTTON1);
+  ui.WaitEvents(FormRef{});
+  EXPECT_EQ(ask(title, "z"), "") << "the next procedure asks for itself";
+}
+
 REGISTER_TYPED_TEST_SUITE_P(ToolkitContract, ReferencesAndNames, ControlOperations, OptionRuns,
                             DeliversOneEventPerWaitOldestFirst, TheSixtyFifthPendingEventIsDropped,
                             EventsRaisedDuringAProcedureWaitForIt,
                             EndProgramEndsWithTheLowSixteenBits,
                             ARunTimeErrorIsReportedAndEndsTheRun,
-                            ClosingTheWindowEndsTheRunWithZero, PromptsAndTheirRefusals);
+                            ClosingTheWindowEndsTheRunWithZero, PromptsAndTheirRefusals,
+                            APromptAskedAgainSaysWhatItHadBeenGiven);
 
 }  // namespace contract

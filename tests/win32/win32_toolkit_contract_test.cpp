@@ -79,7 +79,9 @@ class Win32Driver {
   }
   void closeWhileWaiting() { PostMessageW(ui_.mainForm()->handle(), WM_CLOSE, 0, 0); }
   void answerPrompt(std::optional<std::string> utf8) {
-    whenDialog([utf8](HWND dialog) {
+    whenDialog([this, utf8](HWND dialog) {
+      constexpr int kHint = 102;
+      promptHint_ = utf8OfWide(windowText(GetDlgItem(dialog, kHint)));
       if (!utf8) {
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         return;
@@ -111,6 +113,7 @@ class Win32Driver {
       PostMessageW(box, WM_COMMAND, IDOK, 0);
     });
   }
+  std::string promptHint() const { return promptHint_; }
   std::string boxText() const { return boxText_; }
   bool enabled(std::size_t control) const {
     return IsWindowEnabled(ui_.mainForm()->control(control)) != FALSE;
@@ -121,7 +124,7 @@ class Win32Driver {
 
  private:
   forms::win32::Win32Toolkit ui_;
-  std::string boxText_;
+  std::string boxText_, promptHint_;
 };
 
 }  // namespace
