@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Start-up, memory, idle and clipboard benchmark of zorvane against plain Qt 6.
+"""Start-up, memory, idle and clipboard benchmark of zorvane against plain Qt 6
+(and, under Wine, of zorvane.exe against a bare Win32 window).
 
     bench/run.sh [--runs N] [--idle-runs N] [--workflow-runs N] [--cold-runs N] ...
 
@@ -24,7 +25,13 @@ programs and the platforms run by run:
   * the composition's cost (the Google Benchmark case tagbuilder_bench);
   * start-up again with XDG_CURRENT_DESKTOP=GNOME and =KDE, from a cold page
     cache (the programs' files and the fonts dropped), and with a cold font
-    cache.
+    cache;
+  * Windows: zorvane.exe (cross-built in Release, stripped as the packages
+    ship it) against the smallest Win32 window of the same size built the
+    same way (bench/anchors/bare_win32_window.cpp), both under Wine on a
+    private Xvfb with openbox, in a Wine prefix of the benchmark's own that is
+    already running (a persistent wineserver and an idle Windows program, as
+    Windows runs before a program starts), warm and cold.
 
 It prints one table per platform, the Wayland/X11 ratios and the ratios to
 the anchors, and writes nothing into the source tree. Run by hand; nothing
@@ -54,8 +61,9 @@ from typing import Optional
 ROOT = Path(__file__).resolve().parent.parent
 TITLE = "Zorvane編集ツール　Ver1.04"
 PLATFORMS = ("x11", "wayland", "gnome-wayland", "gnome-x11")
+WINDOWS = "windows"
 PLATFORM_NAMES = {"x11": "X11", "wayland": "Wayland", "gnome-wayland": "GNOME Wayland (mutter)",
-                  "gnome-x11": "GNOME X11 (mutter's Xwayland)"}
+                  "gnome-x11": "GNOME X11 (mutter's Xwayland)", WINDOWS: "Windows (Wine)"}
 # The pairs of platforms compared (Wayland over X11) after their tables.
 PLATFORM_PAIRS = (("wayland", "x11"), ("gnome-wayland", "gnome-x11"))
 
@@ -68,6 +76,7 @@ TARGET_IDLE_MS = 10.0
 TARGET_KEY_EXIT_MS = 50.0
 TARGET_KEEPER_MIB = 8.0
 TARGET_COMPOSE_NS = 2000.0
+TARGET_WINE_MAP_VS_BARE = 1.25
 
 LABEL = 52  # columns for a figure's name
 
@@ -110,13 +119,37 @@ def run_quiet(cmd: list[str], what: str) -> None:
         sys.exit(f"bench: {what} failed: {' '.join(cmd)}")
 
 
+def windows_tools_missing() -> Optional[str]:
+    """What the Windows figures need and this machine lacks, if anything."""
+    for tool in ("wine", "wineserver", "wineboot", "x86_64-w64-mingw32-g++-posix",
+                 "x86_64-w64-mingw32-windres"):
+        if not shutil.which(tool):
+            return tool
+    return None
+
+
 class Build:
     def __init__(self, directory: Path):
         self.main = directory / "main"
         self.stage = directory / "stage"
         self.bench = directory / "bench"
+        self.windows_main = directory / "windows-main"
+        self.windows_stage = directory / "windows-stage"
+        self.windows_bench = directory / "windows-bench"
+        self.wine_prefix = directory / "wine-prefix"
+        self.locales = directory / "locales"
+        self.parallel = ["--parallel"]  # the build tool's own number of jobs
 
-    def run(self) -> None:
+    def run(self, linux: bool = True) -> None:
+        """The benchmark's own programs, and with `linux` the program built
+        and installed for Linux."""
+        if linux:
+            self.run_linux()
+        run_quiet(["cmake", "-S", str(ROOT / "bench"), "-B", str(self.bench), "-G", "Ninja",
+                   "-DCMAKE_BUILD_TYPE=Release"], "configuring the benchmark")
+        run_quiet(["cmake", "--build", str(self.bench), *self.parallel], "building the benchmark")
+
+    def run_linux(self) -> None:
         log(f"bench: building Release in {self.main.parent}")
         # A build directory made from another checkout is made anew.
         cache = self.main / "CMakeCache.txt"
@@ -139,15 +172,43 @@ class Build:
         for optional in ("tagbuilder_bench", "zorvane_documents"):
             if re.search(rf"(?:^|/){optional}:", listed, re.M):
                 targets.append(optional)
-        run_quiet(["cmake", "--build", str(self.main), "--parallel", "--target", *targets],
+        run_quiet(["cmake", "--build", str(self.main), *self.parallel, "--target", *targets],
                   "building the program")
         # Measured as installed: the build tree's binaries carry a padded
         # run path that the install step rewrites.
         run_quiet(["cmake", "--install", str(self.main), "--prefix", str(self.stage)],
                   "installing the program into the staging directory")
-        run_quiet(["cmake", "-S", str(ROOT / "bench"), "-B", str(self.bench), "-G", "Ninja",
-                   "-DCMAKE_BUILD_TYPE=Release"], "configuring the benchmark")
-        run_quiet(["cmake", "--build", str(self.bench), "--parallel"], "building the benchmark")
+
+    def run_windows(self) -> None:
+        """The Windows program and the Win32 anchor, cross-built in Release;
+        the program installed stripped, as the installer and the archive
+        carry it."""
+        log(f"bench: cross-building for Windows in {self.windows_main.parent}")
+        toolchain = f"-DCMAKE_TOOLCHAIN_FILE={ROOT / 'cmake' / 'mingw-w64-x86_64.cmake'}"
+        run_quiet(["cmake", "-S", str(ROOT), "-B", str(self.windows_main), "-G", "Ninja",
+                   "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_TESTING=OFF", toolchain],
+                  "configuring the Windows program")
+        run_quiet(["cmake", "--build", str(self.windows_main), *self.parallel, "--target",
+                   "zorvane"], "building the Windows program")
+        run_quiet(["cmake", "--install", str(self.windows_main), "--prefix",
+                   str(self.windows_stage), "--strip"], "installing the Windows program")
+        run_quiet(["cmake", "-S", str(ROOT / "bench"), "-B", str(self.windows_bench), "-G",
+                   "Ninja", "-DCMAKE_BUILD_TYPE=Release", toolchain],
+                  "configuring the benchmark for Windows")
+        run_quiet(["cmake", "--build", str(self.windows_bench), *self.parallel],
+                  "building the benchmark for Windows")
+
+    @property
+    def zorvane_exe(self) -> Path:
+        return self.windows_stage / "zorvane.exe"
+
+    @property
+    def bare_win32(self) -> Path:
+        return self.windows_bench / "bare_win32_window.exe"
+
+    @property
+    def wine_idle(self) -> Path:
+        return self.windows_bench / "wine_idle.exe"
 
     @property
     def zorvane(self) -> Path:
@@ -159,8 +220,9 @@ class Build:
         return p if p.exists() else None
 
     def watcher(self, platform: str) -> Path:
-        return self.bench / ("zorvane-bench-watch" if platform in ("x11", "gnome-x11")
-                             else "zorvane-bench-wayland-watch")
+        # Wine's windows are X11 windows.
+        return self.bench / ("zorvane-bench-wayland-watch"
+                             if platform in ("wayland", "gnome-wayland") else "zorvane-bench-watch")
 
     @property
     def hand_written(self) -> Path:
@@ -347,19 +409,95 @@ class GnomeDesktop:
         self.mutter.close()
 
 
+class WineSession:
+    """A private X desktop (Xvfb + openbox) with a Wine prefix that is already
+    running: a persistent wineserver and an idle windowed program, so that
+    each start pays what a program pays on a running Windows, not Wine's own
+    start. The prefix is the benchmark's own, made once (wineboot), in a
+    Japanese locale (code page 932) made with localedef into the build
+    directory, as the tests do. Ended by close()."""
+
+    def __init__(self, work: Path, build: Build):
+        self.build = build
+        self.procs: list[subprocess.Popen] = []
+        (work / "wine").mkdir()
+        self.desktop = Desktop(work / "wine", build.watcher("x11"), False)
+        try:
+            self.env = dict(self.desktop.env, WINEPREFIX=str(build.wine_prefix),
+                            WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+            self.env.pop("QT_QPA_PLATFORM", None)
+            locale = self._japanese_locale()
+            if locale:
+                self.env.update(LOCPATH=str(build.locales), LANG=locale, LC_ALL=locale)
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+
+    def _japanese_locale(self) -> Optional[str]:
+        name = "ja_JP.UTF-8"
+        if (self.build.locales / name / "LC_CTYPE").exists():
+            return name
+        if not shutil.which("localedef"):
+            return None
+        self.build.locales.mkdir(parents=True, exist_ok=True)
+        made = subprocess.run(["localedef", "-i", "ja_JP", "-f", "UTF-8",
+                               str(self.build.locales / name)], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, timeout=300)
+        return name if made.returncode == 0 else None
+
+    def _tool(self, *args: str, timeout: float) -> None:
+        # Output to files, not pipes: the prefix's services inherit them.
+        with open(self.desktop.work / "wine-tools.log", "ab") as out:
+            subprocess.run(list(args), env=self.env, stdin=subprocess.DEVNULL, stdout=out,
+                           stderr=out, timeout=timeout, check=False)
+
+    def _start(self) -> None:
+        self._tool("wineserver", "-k", timeout=30)
+        self._tool("wineserver", "-w", timeout=30)
+        if not (self.build.wine_prefix / "system.reg").exists():
+            log("bench: making the Wine prefix (once)")
+            self._tool("wineboot", "-i", timeout=600)
+            self._tool("wineserver", "-w", timeout=120)
+        self._tool("wineserver", "-p", timeout=30)
+        log_file = (self.desktop.work / "wine-idle.log").open("wb")
+        self.procs.append(subprocess.Popen(["wine", str(self.build.wine_idle)], env=self.env,
+                                           stdin=subprocess.DEVNULL, stdout=log_file,
+                                           stderr=log_file, start_new_session=True))
+        # Up once the prefix's desktop process is there.
+        deadline = time.monotonic() + 120
+        while time.monotonic() < deadline:
+            if subprocess.run(["pgrep", "-f", "-u", str(os.getuid()), r"explorer\.exe"],
+                              stdout=subprocess.DEVNULL).returncode == 0:
+                break
+            time.sleep(0.2)
+        time.sleep(1.0)
+
+    def close(self) -> None:
+        stop(self.procs)
+        try:
+            self._tool("wineserver", "-k", timeout=30)
+        except (subprocess.TimeoutExpired, AttributeError):
+            pass
+        self.desktop.close()
+
+
 # ---------------------------------------------------------------------------
 # Runs
 
 
 class Program:
     def __init__(self, key: str, label: str, path: Path, title: Optional[str],
-                 platform: str = "x11", env: Optional[dict] = None):
+                 platform: str = "x11", env: Optional[dict] = None,
+                 launcher: Optional[list[str]] = None):
         self.key, self.label, self.path, self.title = key, label, path, title
         self.platform = platform
         self.env = env or {}
+        self.launcher = launcher or []  # ["wine"] for a Windows program
 
     def on(self, platform: str) -> "Program":
-        return Program(self.key, self.label, self.path, self.title, platform, self.env)
+        return Program(self.key, self.label, self.path, self.title, platform, self.env,
+                       self.launcher)
 
     @property
     def run_key(self) -> str:
@@ -370,7 +508,7 @@ def watch(build: Build, env: dict, program: Program, extra: list[str], timeout: 
     cmd = [str(build.watcher(program.platform)), "--timeout", "20"]
     if program.title:
         cmd += ["--title", program.title]
-    cmd += extra + ["--", str(program.path)]
+    cmd += extra + ["--", *program.launcher, str(program.path)]
     try:
         result = subprocess.run(cmd, env=dict(env, **program.env), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                 text=True, timeout=timeout)
@@ -554,10 +692,9 @@ def paired_ratio(runs: list[dict], anchors: list[dict], key: str) -> Optional[fl
     return statistics.median(ratios) if ratios else None
 
 
-def startup_section(title: str, programs: list[Program], results: dict,
-                    check_targets: bool) -> None:
-    runs = max(len(v) for v in results.values())
-    print(f"\n{title} ({runs} runs each, alternating)")
+def startup_figures(programs: list[Program], results: dict) -> dict:
+    """Map, first frame and peak RSS of each program; their medians by
+    (program, figure)."""
     med: dict[tuple[str, str], Optional[float]] = {}
     for key, label, unit, scale in (("map_ms", "exec → window mapped", "ms", 1.0),
                                     ("frame_ms", "exec → first complete frame", "ms", 1.0),
@@ -565,6 +702,29 @@ def startup_section(title: str, programs: list[Program], results: dict,
         for p in programs:
             med[(p.key, key)] = figure(f"{p.label}: {label}", good(results[p.key], key), unit,
                                        scale)
+    return med
+
+
+def ratio_line(text: str, med: dict, results: dict, key: str, subject: str, anchor: str,
+               target: Optional[float]) -> None:
+    """subject / anchor for one figure, with the target when one is checked."""
+    a, b = med[(subject, key)], med[(anchor, key)]
+    paired = paired_ratio(results[subject], results[anchor], key)
+    within = f"   (within rounds {paired:.2f})" if paired is not None else ""
+    if a is None or not b:
+        print(f"  {pad(text, LABEL)} n/a")
+    elif target is not None:
+        print(f"  {pad(text, LABEL)} {a / b:6.2f}   target ≤ {target:.2f}   "
+              f"{verdict(a / b <= target)}{within}")
+    else:
+        print(f"  {pad(text, LABEL)} {a / b:6.2f}{within}")
+
+
+def startup_section(title: str, programs: list[Program], results: dict,
+                    check_targets: bool) -> None:
+    runs = max(len(v) for v in results.values())
+    print(f"\n{title} ({runs} runs each, alternating)")
+    med = startup_figures(programs, results)
     comparisons = [("frame_ms", "first frame", "hand", TARGET_FRAME_VS_HAND),
                    ("frame_ms", "first frame", "bare", TARGET_FRAME_VS_BARE),
                    ("hwm_kb", "peak RSS", "hand", TARGET_RSS_VS_HAND),
@@ -574,20 +734,10 @@ def startup_section(title: str, programs: list[Program], results: dict,
                         ("hwm_kb", "peak RSS", "hand_shm", TARGET_RSS_VS_HAND)]
     names = {p.key: p.label for p in programs}
     for key, label, anchor, target in comparisons:
-        name = names[anchor]
         # Without EGL against without EGL, where both are measured.
         subject = "zorvane_shm" if anchor == "hand_shm" and "zorvane_shm" in results else "zorvane"
-        a, b = med[(subject, key)], med[(anchor, key)]
-        text = f"ratio {label}, {names[subject]} / {name}"
-        paired = paired_ratio(results[subject], results[anchor], key)
-        within = f"   (within rounds {paired:.2f})" if paired is not None else ""
-        if a is None or not b:
-            print(f"  {pad(text, LABEL)} n/a")
-        elif check_targets and target is not None:
-            print(f"  {pad(text, LABEL)} {a / b:6.2f}   target ≤ {target:.2f}   "
-                  f"{verdict(a / b <= target)}{within}")
-        else:
-            print(f"  {pad(text, LABEL)} {a / b:6.2f}{within}")
+        ratio_line(f"ratio {label}, {names[subject]} / {names[anchor]}", med, results, key,
+                   subject, anchor, target if check_targets else None)
     # What the same form costs in plain Qt: the floor for the ratio to the bare window.
     a, b = med[("hand", "frame_ms")], med[("bare", "frame_ms")]
     if a is not None and b:
@@ -595,9 +745,25 @@ def startup_section(title: str, programs: list[Program], results: dict,
               f"   (plain Qt's own cost of the form)")
 
 
+def windows_section(title: str, programs: list[Program], results: dict,
+                    check_targets: bool) -> None:
+    """zorvane.exe against the bare Win32 window, under Wine."""
+    runs = max(len(v) for v in results.values())
+    print(f"\n{PLATFORM_NAMES[WINDOWS]}: {title} ({runs} runs each, alternating)")
+    med = startup_figures(programs, results)
+    for key, label, target in (("map_ms", "window mapped", TARGET_WINE_MAP_VS_BARE),
+                               ("frame_ms", "first frame", None),
+                               ("hwm_kb", "peak RSS", None)):
+        ratio_line(f"ratio {label}, zorvane.exe / bare Win32 window", med, results, key,
+                   "zorvane", "bare", target if check_targets else None)
+
+
 def platform_sections(title: str, programs: list[Program], results: dict,
                       check_targets: bool) -> None:
     """One table per platform, then the Wayland/X11 ratios."""
+    if WINDOWS in results:
+        windows_section(title, [p for p in programs if p.platform == WINDOWS], results[WINDOWS],
+                        check_targets)
     for platform in PLATFORMS:
         if platform in results:
             startup_section(f"{PLATFORM_NAMES[platform]}: {title}",
@@ -654,9 +820,11 @@ def machine_line() -> str:
         pass
     qt = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "libqt6core6"],
                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
+    wine = subprocess.run(["wine", "--version"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                          text=True).stdout.strip() if shutil.which("wine") else ""
     return (f"machine: {os.cpu_count()} cores ({cpu}), Linux {platform.release()}, "
-            f"Qt {qt or '?'}; Xvfb 1280x1024x24 with openbox; headless sway "
-            f"1280x1024 (pixman)")
+            f"Qt {qt or '?'}{', ' + wine if wine else ''}; Xvfb 1280x1024x24 with openbox; "
+            f"headless sway 1280x1024 (pixman)")
 
 
 # ---------------------------------------------------------------------------
@@ -707,9 +875,10 @@ def main() -> int:
                         help="whole-fragment runs of zorvane on each platform (15)")
     parser.add_argument("--settle-ms", type=float, default=300.0,
                         help="wait after the first frame before reading VmHWM (300)")
-    parser.add_argument("--platforms", default=",".join(PLATFORMS),
-                        help="some of x11, wayland, gnome-wayland, gnome-x11 (all; the GNOME "
-                             "ones are left out where mutter cannot run)")
+    parser.add_argument("--platforms", default=",".join(PLATFORMS + (WINDOWS,)),
+                        help="some of x11, wayland, gnome-wayland, gnome-x11 and windows (Wine) "
+                             "(all; the GNOME ones are left out where mutter cannot run, windows "
+                             "where Wine's tools are missing)")
     parser.add_argument("--no-session-bus", action="store_true",
                         help="run without a private D-Bus session bus")
     parser.add_argument("--build-dir", type=Path,
@@ -717,21 +886,32 @@ def main() -> int:
                             tempfile.gettempdir()) / f"zorvane-bench-{os.getuid()}")),
                         help="where the Release builds go (outside the source tree)")
     parser.add_argument("--no-build", action="store_true", help="use the builds as they are")
+    parser.add_argument("--jobs", type=int, default=None,
+                        help="parallel build jobs (the build tool's default)")
     args = parser.parse_args()
     desktop_runs = args.runs if args.desktop_runs is None else args.desktop_runs
-    platforms = [p for p in PLATFORMS if p in args.platforms.split(",")]
-    if not platforms:
-        parser.error(f"--platforms names none of {', '.join(PLATFORMS)}")
+    asked = args.platforms.split(",")
+    platforms = [p for p in PLATFORMS if p in asked]
+    windows = WINDOWS in asked
+    if not platforms and not windows:
+        parser.error(f"--platforms names none of {', '.join(PLATFORMS + (WINDOWS,))}")
     for gnome in ("gnome-wayland", "gnome-x11"):
         why = GnomeDesktop.unavailable(gnome == "gnome-x11") if gnome in platforms else None
         if why:
             log(f"bench: no {PLATFORM_NAMES[gnome]}: {why}")
             platforms.remove(gnome)
+    if windows and (missing := windows_tools_missing()):
+        log(f"bench: no Windows figures: {missing} is missing")
+        windows = False
 
     become_subreaper()
     build = Build(args.build_dir.resolve())
+    if args.jobs:
+        build.parallel = ["--parallel", str(args.jobs)]
     if not args.no_build:
-        build.run()
+        build.run(linux=bool(platforms))
+        if windows:
+            build.run_windows()
     started = time.monotonic()
 
     base = [Program("zorvane", "zorvane", build.zorvane, TITLE),
@@ -752,6 +932,14 @@ def main() -> int:
         # bar only with EGL: the price of the title bar.
         programs.append(Program("zorvane_shm", "zorvane, no EGL (no title bar)", build.zorvane,
                                 TITLE, "gnome-wayland", no_egl))
+    # Linux only: the desktops' settings, the font cache, idle and the whole
+    # fragment concern Qt and the keepers.
+    linux_programs = list(programs)
+    if windows:
+        programs += [Program("zorvane", "zorvane.exe", build.zorvane_exe, TITLE, WINDOWS,
+                             launcher=["wine"]),
+                     Program("bare", "bare Win32 window", build.bare_win32, None, WINDOWS,
+                             launcher=["wine"])]
     work = Path(tempfile.mkdtemp(prefix="zorvane-bench-"))
     desktops: dict[str, object] = {}
     try:
@@ -762,12 +950,15 @@ def main() -> int:
         for gnome in ("gnome-wayland", "gnome-x11"):
             if gnome in platforms:
                 desktops[gnome] = GnomeDesktop(work, gnome == "gnome-x11")
+        if windows:
+            desktops[WINDOWS] = WineSession(work, build)
         envs = {name: d.env for name, d in desktops.items()}
         settle = ["--settle-ms", str(args.settle_ms)]
         run_timeout = 40 + args.idle_seconds
         print(machine_line())
         bus = "private dbus-daemon" if all("DBUS_SESSION_BUS_ADDRESS" in e
-                                           for e in envs.values()) else "none"
+                                           for name, e in envs.items()
+                                           if name != WINDOWS) else "none"
         print(f"session bus: {bus}; medians of alternating runs; one warm-up round not counted")
 
         def startup(extra_env: dict, extra: list[str] = ()):
@@ -785,11 +976,11 @@ def main() -> int:
         warm = rounds(programs, args.runs, startup({}))
 
         by_desktop = {}
-        if desktop_runs > 0:
+        if desktop_runs > 0 and linux_programs:
             for name in ("GNOME", "KDE"):
                 log(f"bench: start-up with XDG_CURRENT_DESKTOP={name}")
-                rounds(programs, 1, startup({"XDG_CURRENT_DESKTOP": name}))
-                by_desktop[name] = rounds(programs, desktop_runs,
+                rounds(linux_programs, 1, startup({"XDG_CURRENT_DESKTOP": name}))
+                by_desktop[name] = rounds(linux_programs, desktop_runs,
                                           startup({"XDG_CURRENT_DESKTOP": name}))
 
         cold_runs = None
@@ -812,16 +1003,16 @@ def main() -> int:
                                                    settle, run_timeout))
 
         idle = None
-        if args.idle_runs > 0:
+        if args.idle_runs > 0 and linux_programs:
             log(f"bench: idle, {args.idle_seconds:g} s a run")
-            idle = rounds(programs, args.idle_runs,
+            idle = rounds(linux_programs, args.idle_runs,
                           startup({}, ["--idle", str(args.idle_seconds)]))
 
         workflow: dict[str, list[dict]] = {}
-        if args.workflow_runs > 0:
+        if args.workflow_runs > 0 and linux_programs:
             log("bench: whole fragments")
             # On X11 and sway only: the watchers drive them with XTEST and wtype.
-            zorvanes = [p for p in programs
+            zorvanes = [p for p in linux_programs
                         if p.key == "zorvane" and p.platform in ("x11", "wayland")]
             for r in range(args.workflow_runs):
                 text = "fragment" + chr(ord("a") + r % 26) + chr(ord("a") + r // 26 % 26)
@@ -892,7 +1083,7 @@ def main() -> int:
             print("\ncomposition (Google Benchmark, median of 5)")
             print(f"  {pad('64-byte text with every wrapper', LABEL)} {compose:8.1f} ns  target < "
                   f"{TARGET_COMPOSE_NS:g} ns   {verdict(compose < TARGET_COMPOSE_NS)}")
-        elif build.composition_bench is None:
+        elif build.composition_bench is None and linux_programs:
             print("\ncomposition: tagbuilder_bench not built (libbenchmark-dev missing)")
         print(f"\n(measured in {time.monotonic() - started:.0f} s)")
     finally:

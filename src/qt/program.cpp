@@ -84,6 +84,8 @@ bool haveDisplay() {
 
 }  // namespace
 
+int showCommandLineAnswer(std::string_view text) { return writeCommandLineAnswer(text, stdout); }
+
 int runProgram(int argc, char** argv, const Program& program) {
   g_programName = programNameOf(executablePath(argv));
   if (!haveDisplay()) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "build_config.h"
+#include "toolkit/program.h"
 
 namespace shell {
 namespace {
@@ -21,6 +22,8 @@ constexpr std::string_view kHelp =
     "display goes away during the run.\n"
     "See zorvane(1).\n";
 
+constexpr std::string_view kVersion = "zorvane " ZORVANE_VERSION "\n";
+
 bool asked(int argc, const char* const* argv, std::string_view option) {
   for (int i = 1; i < argc; ++i) {
     if (argv[i] && option == argv[i]) return true;
@@ -30,15 +33,16 @@ bool asked(int argc, const char* const* argv, std::string_view option) {
 
 }  // namespace
 
+std::optional<std::string_view> commandLineAnswer(int argc, const char* const* argv) {
+  if (asked(argc, argv, "--help")) return kHelp;
+  if (asked(argc, argv, "--version")) return kVersion;
+  return std::nullopt;
+}
+
 std::optional<int> answerCommandLine(int argc, const char* const* argv, std::FILE* out) {
-  if (asked(argc, argv, "--help")) {
-    std::fwrite(kHelp.data(), 1, kHelp.size(), out);
-  } else if (asked(argc, argv, "--version")) {
-    std::fputs("zorvane " ZORVANE_VERSION "\n", out);
-  } else {
-    return std::nullopt;
-  }
-  return std::fflush(out) == 0 && !std::ferror(out) ? 0 : 1;
+  const auto answer = commandLineAnswer(argc, argv);
+  if (!answer) return std::nullopt;
+  return forms::writeCommandLineAnswer(*answer, out);
 }
 
 }  // namespace shell

@@ -12,7 +12,9 @@ tagbuilder::TagSettings TAG_SETTINGS;
 }
 
 int main(int argc, char** argv) {
-  if (const auto status = shell::answerCommandLine(argc, argv, stdout)) return *status;
+  if (const auto answer = shell::commandLineAnswer(argc, argv)) {
+    return forms::showCommandLineAnswer(*answer);
+  }
   const forms::Program program{
       .mainForm = shell::mainFormDescription(),
       .procedures = [](forms::Toolkit& ui) { return shell::eventProcedures(ui, TAG_SETTINGS); },

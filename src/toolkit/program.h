@@ -6,6 +6,7 @@
 // Windows); the shell's main() is the same for both.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string_view>
 
@@ -33,5 +34,19 @@ inline constexpr int kNoWindowStatus = 1;
 // Runs the program and returns the process's exit status (the toolkit ends
 // the process itself on every normal path).
 int runProgram(int argc, char** argv, const Program& program);
+
+// Shows the answer to --help or --version to the one who started the program
+// and gives the exit status: 0, or 1 when it could not be shown. Linux:
+// standard output. Windows, where a windowed program has no standard output
+// of its own: standard output when it was redirected, else the console of
+// the program that started this one, else a message box. Defined next to
+// runProgram.
+int showCommandLineAnswer(std::string_view text);
+
+// Writes `text` to `out` and flushes it: 0, or 1 when that failed.
+inline int writeCommandLineAnswer(std::string_view text, std::FILE* out) {
+  std::fwrite(text.data(), 1, text.size(), out);
+  return std::fflush(out) == 0 && !std::ferror(out) ? 0 : 1;
+}
 
 }  // namespace forms

@@ -17,8 +17,7 @@
 
 namespace forms::win32 {
 
-// The font for `control` (described by `d`) showing `caption` at `dpi`.
-OwnedFont fittedFont(HWND control, const ControlDescription& d, const std::wstring& caption,
-                     UINT dpi);
+// The font for a control described by `d` showing `caption` at `dpi`.
+OwnedFont fittedFont(const ControlDescription& d, const std::wstring& caption, UINT dpi);
 
 }  // namespace forms::win32

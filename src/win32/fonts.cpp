@@ -55,6 +55,34 @@ bool installed(const std::wstring& face) {
   return found;
 }
 
+// Made on first use and kept for the run; fonts are measured on the
+// user-interface thread only. Without it, the screen's context.
+class MeasuringDc {
+ public:
+  MeasuringDc() : dc_(CreateCompatibleDC(nullptr)), own_(dc_ != nullptr) {
+    if (!dc_) dc_ = GetDC(nullptr);
+  }
+  ~MeasuringDc() {
+    if (own_)
+      DeleteDC(dc_);
+    else if (dc_)
+      ReleaseDC(nullptr, dc_);
+  }
+  MeasuringDc(const MeasuringDc&) = delete;
+  MeasuringDc& operator=(const MeasuringDc&) = delete;
+
+  HDC get() const { return dc_; }
+
+ private:
+  HDC dc_;
+  bool own_;
+};
+
+HDC measuringDc() {
+  static MeasuringDc dc;
+  return dc.get();
+}
+
 }  // namespace
 
 int pixelHeightFor(int points, UINT dpi) { return MulDiv(points, static_cast<int>(dpi), 72); }
@@ -99,6 +127,24 @@ HFONT createFontOfHeight(std::string_view face, int pixelHeight, unsigned style)
 
 HFONT createFont(const FontDescription& font, UINT dpi) {
   return createFontOfHeight(font.face, pixelHeightFor(font.points, dpi), font.style);
+}
+
+SIZE textExtent(HFONT font, std::wstring_view text) {
+  SIZE size{};
+  HDC dc = measuringDc();
+  HGDIOBJ old = SelectObject(dc, font);
+  GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  return size;
+}
+
+TEXTMETRICW textMetrics(HFONT font) {
+  TEXTMETRICW tm{};
+  HDC dc = measuringDc();
+  HGDIOBJ old = SelectObject(dc, font);
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  return tm;
 }
 
 }  // namespace forms::win32

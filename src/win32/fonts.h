@@ -33,4 +33,11 @@ HFONT createFont(const FontDescription& font, UINT dpi);
 // A font of `face` whose characters are `pixelHeight` pixels high.
 HFONT createFontOfHeight(std::string_view face, int pixelHeight, unsigned style = kRegular);
 
+// Text and fonts measured off screen, in one memory device context made for
+// the purpose: getting a window's device context is a round trip to the
+// window system each time (under Wine as much as the measuring itself), and
+// the form measures every caption before it is shown.
+SIZE textExtent(HFONT font, std::wstring_view text);
+TEXTMETRICW textMetrics(HFONT font);
+
 }  // namespace forms::win32

@@ -75,6 +75,8 @@ FormWindow::FormWindow(const FormDescription& description, RaiseEvent raise)
 FormWindow::~FormWindow() {
   // The window goes first; the fonts, brushes and icons it used after it.
   if (hwnd_) DestroyWindow(hwnd_);
+  // The class holds this form's icons and brush: a later form registers anew.
+  UnregisterClassW(kClassName, GetModuleHandleW(nullptr));
 }
 
 bool FormWindow::create() {
@@ -82,10 +84,23 @@ bool FormWindow::create() {
   const WindowDescription& w = description_.window;
   background_.reset(CreateSolidBrush(colorRef(w.background)));
 
+  // The icons are the class's, so that the window system takes them up once,
+  // as the window is made, rather than again for each WM_SETICON.
+  if (const int icon = w.iconImage) {
+    const auto load = [&](int width, int height) {
+      return OwnedIcon(static_cast<HICON>(
+          LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON, width, height, 0)));
+    };
+    bigIcon_ = load(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+    smallIcon_ = load(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+  }
+
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = windowProcedure<FormWindow>;
   wc.hInstance = instance;
+  wc.hIcon = bigIcon_.get();
+  wc.hIconSm = smallIcon_.get();
   wc.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
   wc.hbrBackground = background_.get();
   wc.lpszClassName = kClassName;
@@ -94,24 +109,12 @@ bool FormWindow::create() {
   hwnd_ = CreateWindowExW(0, kClassName, wideOfUtf8(w.caption).c_str(), kWindowStyle, w.x, w.y,
                           w.width, w.height, nullptr, nullptr, instance, this);
   if (!hwnd_) return false;
+  // The controls are made at the monitor's DPI, so that none is moved again
+  // before the window shows.
+  dpi_ = dpiOf(hwnd_);
   // The form takes no typing: the input method stays off on it and its controls.
   ImmAssociateContext(hwnd_, nullptr);
   DeleteMenu(GetSystemMenu(hwnd_, FALSE), SC_MAXIMIZE, MF_BYCOMMAND);
-
-  if (const int icon = w.iconImage) {
-    const auto load = [&](int width, int height) {
-      return OwnedIcon(static_cast<HICON>(
-          LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON, width, height, 0)));
-    };
-    bigIcon_ = load(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
-    smallIcon_ = load(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
-    if (bigIcon_) {
-      SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
-    }
-    if (smallIcon_) {
-      SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
-    }
-  }
 
   const std::size_t n = description_.controls.size();
   controls_.reserve(n);
@@ -119,21 +122,30 @@ bool FormWindow::create() {
     const ControlDescription& d = description_.controls[i];
     HWND c = CreateWindowExW(
         0, d.kind == ControlKind::StaticText ? L"STATIC" : L"BUTTON", wideOfUtf8(d.caption).c_str(),
-        styleOf(d), d.x, d.y, d.width, d.height, hwnd_,
+        styleOf(d), scaled(d.x), scaled(d.y), scaled(d.width), scaled(d.height), hwnd_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), instance, nullptr);
     if (!c) return false;
-    // Earlier controls lie over later ones, so each frame lies behind its buttons.
-    SetWindowPos(c, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ImmAssociateContext(c, nullptr);
-    if (d.kind == ControlKind::OptionButton || d.kind == ControlKind::CheckBox) {
-      SendMessageW(c, BM_SETCHECK, d.initiallyOn ? BST_CHECKED : BST_UNCHECKED, 0);
+    // Buttons are made unchecked.
+    if ((d.kind == ControlKind::OptionButton || d.kind == ControlKind::CheckBox) && d.initiallyOn) {
+      SendMessageW(c, BM_SETCHECK, BST_CHECKED, 0);
     }
     controls_.push_back(c);
   }
 
+  // Earlier controls lie over later ones, so each frame lies behind its
+  // buttons. The system puts each new child below its elder siblings (the
+  // dialog manager relies on it), which is that order already; were the
+  // first control not on top, the controls are put in order one by one.
+  if (n > 0 && GetWindow(hwnd_, GW_CHILD) != controls_.front()) {
+    for (HWND control : controls_) {
+      SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  }
+
   runs_ = OptionRuns(description_.controls);
 
-  applyDpi(dpiOf(hwnd_), nullptr);
+  applyDpi(dpi_, nullptr);
   describe();
   return true;
 }
@@ -192,28 +204,26 @@ SIZE FormWindow::frameSize(UINT dpi) const {
 }
 
 void FormWindow::applyDpi(UINT dpi, const RECT* suggested) {
-  dpi_ = dpi;
   // Control rectangles are pixels at 96 dots per inch, scaled to the
-  // monitor's; fonts are sized in points at its DPI.
+  // monitor's (they are made so, and moved when it changes); fonts are sized
+  // in points at its DPI.
+  const bool moved = dpi != dpi_;
+  dpi_ = dpi;
   fonts_.resize(controls_.size());
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     const ControlDescription& d = description_.controls[i];
-    SetWindowPos(controls_[i], nullptr, scaled(d.x), scaled(d.y), scaled(d.width), scaled(d.height),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (moved) {
+      SetWindowPos(controls_[i], nullptr, scaled(d.x), scaled(d.y), scaled(d.width),
+                   scaled(d.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     fitFont(i, caption(i));
   }
 
   // The largest client area: 80 × 24 character cells of the form font.
   const WindowDescription& w = description_.window;
   const OwnedFont formFont(createFontOfHeight(w.fontFace, scaled(w.fontPixelHeight)));
-  HDC dc = GetDC(hwnd_);
-  HGDIOBJ old = SelectObject(dc, formFont.get());
-  SIZE dot{};
-  GetTextExtentPoint32W(dc, L".", 1, &dot);
-  TEXTMETRICW tm{};
-  GetTextMetricsW(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd_, dc);
+  const SIZE dot = textExtent(formFont.get(), L".");
+  const TEXTMETRICW tm = textMetrics(formFont.get());
   largestClient_ = {80 * dot.cx, 24 * (tm.tmHeight + tm.tmExternalLeading)};
 
   // The outer size is stored; frames differ between systems, so the client
@@ -358,8 +368,10 @@ void FormWindow::setCaption(std::size_t index, const std::wstring& caption) {
 }
 
 void FormWindow::fitFont(std::size_t index, const std::wstring& caption) {
-  OwnedFont font = fittedFont(controls_[index], description_.controls[index], caption, dpi_);
-  SendMessageW(controls_[index], WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+  OwnedFont font = fittedFont(description_.controls[index], caption, dpi_);
+  // Redrawn at once only when there is something to see.
+  SendMessageW(controls_[index], WM_SETFONT, reinterpret_cast<WPARAM>(font.get()),
+               IsWindowVisible(hwnd_));
   fonts_[index] = std::move(font);  // the control's old font goes once it has the new one
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "toolkit/runtime_error.h"
+#include "win32/system_library.h"
 #include "win32/wide_text.h"
 
 namespace forms::win32 {
@@ -88,7 +89,11 @@ int openDocument(const text::Text& file, const text::Text& parameters, int show,
     request.lpDirectory = folder->empty() ? nullptr : folder->c_str();
     request.nShow = show;
 
-    if (!ShellExecuteExW(&request)) {
+    using ShellExecuteExFn = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
+    static const auto shellExecuteEx =
+        systemLibraryFunction<ShellExecuteExFn>(L"shell32.dll", "ShellExecuteExW");
+    if (!shellExecuteEx) return errorNumberForShell(GetLastError());
+    if (!shellExecuteEx(&request)) {
       const int number = errorNumberForShell(GetLastError());
       // An address is no file: when the shell finds nothing for it, no
       // program is associated with its scheme.

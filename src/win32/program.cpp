@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 #include "toolkit/run_messages.h"
@@ -47,7 +48,35 @@ int startShowCommand() {
   return (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL;
 }
 
+// Standard output leads somewhere: the program's output was redirected to a
+// file or a pipe (a windowed program started from a console gets none).
+bool haveStandardOutput() {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  return out && out != INVALID_HANDLE_VALUE && GetFileType(out) != FILE_TYPE_UNKNOWN;
+}
+
 }  // namespace
+
+int showCommandLineAnswer(std::string_view text) {
+  if (haveStandardOutput()) return writeCommandLineAnswer(text, stdout);
+  const std::wstring wide = win32::wideOfUtf8(text);
+  if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+    // The console of the command prompt that started the program; it does
+    // not wait for a windowed program, so the text follows its prompt.
+    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD written = 0;
+    const bool ok =
+        console != INVALID_HANDLE_VALUE &&
+        WriteConsoleW(console, wide.c_str(), static_cast<DWORD>(wide.size()), &written, nullptr) &&
+        written == wide.size();
+    if (console != INVALID_HANDLE_VALUE) CloseHandle(console);
+    FreeConsole();
+    return ok ? 0 : 1;
+  }
+  // Started from the desktop: nobody would see a console.
+  return MessageBoxW(nullptr, wide.c_str(), L"zorvane", MB_OK | MB_ICONINFORMATION) ? 0 : 1;
+}
 
 int runProgram(int, char**, const Program& program) {
   becomeDpiAware();
