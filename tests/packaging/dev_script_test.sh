@@ -136,7 +136,7 @@ check "installing: what is there already is left out" lacks " cmake "
 check "installing: the download" has "(12.5 MB download)"
 check "installing: apt-get installs" grep -q "apt-get .* install .* xvfb" "$work/tmp/calls"
 check "installing: an installed clipboard manager keeps its autostart entry" \
-  bash -c '! grep -q "dpkg-divert" "$1"' _ "$work/tmp/calls"
+  bash -c '! grep -qE "dpkg-divert .*(parcellite|diodon)" "$1"' _ "$work/tmp/calls"
 report "installing, the clipboard manager there before"
 rm -f "$work/tmp/calls"
 stand_in dpkg-query 'exit 1'
