@@ -17,11 +17,13 @@
 #include <QVBoxLayout>
 #include <QValidator>
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
 
 #include "linux/input_method.h"
+#include "linux/x11_selection_bom.h"
 #include "qt/qt_text.h"
 #include "qt/spoken_hint.h"
 #include "qt/translations.h"
@@ -89,10 +91,11 @@ class FieldValidator final : public QValidator {
 };
 
 // The clipboard's text, whole. Qt's reading of UTF-8 drops a leading
-// byte-order mark unseen; where the clipboard's bytes can be had (offers
-// that carry their UTF-8 as it came, as Wayland's do) it is put back here,
-// so that the field's rule names it instead of the text changing silently.
-// Qt's X11 clipboard hands over only text it has decoded already.
+// byte-order mark unseen; it is put back here, so that the field's rule names
+// it instead of the text changing silently. Where the clipboard's bytes can
+// be had (offers that carry their UTF-8 as it came, as Wayland's do) they
+// tell; Qt's X11 clipboard hands over only text it has decoded already, so
+// there the owner of another program's X11 text is asked for its first bytes.
 QString clipboardText(QClipboard::Mode mode) {
   const QClipboard* clipboard = QGuiApplication::clipboard();
   QString text = clipboard->text(mode);
@@ -101,8 +104,20 @@ QString clipboardText(QClipboard::Mode mode) {
   for (const QString& format :
        {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain")}) {
     if (!data->hasFormat(format)) continue;
-    if (data->data(format).startsWith("\xEF\xBB\xBF")) text.prepend(QChar(0xFEFF));
+    if (data->data(format).startsWith("\xEF\xBB\xBF")) return text.prepend(QChar(0xFEFF));
     break;
+  }
+  // A text of this program's own is Qt's, undecoded; asking for it would wait
+  // on this very thread.
+  const bool ours =
+      mode == QClipboard::Clipboard ? clipboard->ownsClipboard() : clipboard->ownsSelection();
+  if (!ours && data->hasFormat(QStringLiteral("text/plain")) &&
+      desktop::x11SelectionStartsWithBom(mode == QClipboard::Clipboard
+                                             ? desktop::X11Selection::kClipboard
+                                             : desktop::X11Selection::kPrimary,
+                                         std::chrono::seconds(2))
+          .value_or(false)) {
+    text.prepend(QChar(0xFEFF));
   }
   return text;
 }

@@ -20,7 +20,9 @@ Groups:
          labelled by) the prompt; the form takes no action while the prompt
          is open.
   Text   text mode, "+2", 太字, 中央寄せ, 改行 する, a colour set in the colour
-         chooser's HTML field.
+         chooser's HTML field; another program's X11 text pasted with
+         Ctrl+V (the one key pressed) with a leading U+FEFF, which the
+         prompt's hint names.
   Image  image mode, an address refused first (the prompt asked again says
          so in its field's description), the window naming the work and the
          greyed groups saying why, then the plain image (画像縮小
@@ -374,6 +376,26 @@ class TextTest(AccessibilityCase):
         run.toggle("する", "改行")
         self.assertEqual(run.finish(), "<CENTER><B>" + font("5", "#FF8000", "abc") +
                          "</B></CENTER><BR>")
+
+
+    def test_pasted_leading_byte_order_mark_is_named(self):
+        # Qt's X11 clipboard decodes another program's UTF8_STRING and drops
+        # a leading U+FEFF on the way; the field must still say so.
+        run = self.run_program()
+        run.press("文書作成")
+        dialog = run.top_level(TEXT_PROMPT)
+        holder = self.desk.copy_to_clipboard("\ufeffabc".encode())
+        self.addCleanup(holder.kill)
+        self.desk.key(self.desk.wait_window(TEXT_PROMPT, pid=run.prog.pid), "ctrl+a", "ctrl+v")
+        field = run.one(dialog, "text")
+        wait_until(lambda: field.queryText().getText(0, -1) == "abc", WAIT, "the pasted text")
+        hint = "「U+FEFF」は使えません"
+        wait_until(lambda: descendants(dialog, lambda a: role(a) == "label" and a.name == hint),
+                   WAIT, f"the hint {hint!r}")
+        action(run.one(dialog, "push button", "OK"), "Press")
+        run.gone(dialog)
+        run.colour(None)
+        self.assertEqual(run.finish(), font("3", "#000000", "abc"))
 
 
 class ImageTest(AccessibilityCase):
