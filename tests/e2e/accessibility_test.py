@@ -384,14 +384,23 @@ class TextTest(AccessibilityCase):
         run = self.run_program()
         run.press("文書作成")
         dialog = run.top_level(TEXT_PROMPT)
-        holder = self.desk.copy_to_clipboard("\ufeffabc".encode())
-        self.addCleanup(holder.kill)
-        self.desk.key(self.desk.wait_window(TEXT_PROMPT, pid=run.prog.pid), "ctrl+a", "ctrl+v")
+        window = self.desk.wait_window(TEXT_PROMPT, pid=run.prog.pid)
         field = run.one(dialog, "text")
-        wait_until(lambda: field.queryText().getText(0, -1) == "abc", WAIT, "the pasted text")
         hint = "「U+FEFF」は使えません"
-        wait_until(lambda: descendants(dialog, lambda a: role(a) == "label" and a.name == hint),
-                   WAIT, f"the hint {hint!r}")
+
+        def hinted():
+            return descendants(dialog, lambda a: role(a) == "label" and a.name == hint)
+        # First a text without the mark: no hint. The hint line changes with
+        # the field, so it can be read once the field shows the text.
+        for pasted, shown in (("xyz", "xyz"), ("\ufeffabc", "abc")):
+            holder = self.desk.copy_to_clipboard(pasted.encode())
+            self.addCleanup(holder.kill)
+            self.desk.key(window, "ctrl+a", "ctrl+v")
+            wait_until(lambda: field.queryText().getText(0, -1) == shown, WAIT,
+                       f"the pasted {shown!r}")
+            if shown == "xyz":
+                self.assertEqual(hinted(), [], "a hint for a text without the mark")
+        wait_until(hinted, WAIT, f"the hint {hint!r}")
         action(run.one(dialog, "push button", "OK"), "Press")
         run.gone(dialog)
         run.colour(None)
