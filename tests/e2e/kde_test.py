@@ -145,7 +145,10 @@ class OnKdeWayland(AccessibilityCase):
 
 
 class KdeWaylandTextTest(OnKdeWayland, accessibility_test.TextTest):
-    pass
+    def test_pasted_leading_byte_order_mark_is_named(self):
+        # Another X11 program's text pasted by an X11 client; a Wayland
+        # client reads the offer's UTF-8 bytes as they came, mark and all.
+        self.skipTest("an X11 client's paste; the program is a Wayland client here")
 
 
 class KdeWaylandImageTest(OnKdeWayland, accessibility_test.ImageTest):
