@@ -30,7 +30,9 @@ run_packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
 )
 # What the tests need on top: Xvfb with a window manager, clipboard and input
-# tools, validators and the package checker, the benchmark library.
+# tools, validators and the package checker, the benchmark library; the
+# accessibility stack, and Orca with speech-dispatcher (its generic module
+# writes what would be spoken to a file) for the screen-reader test.
 test_packages=(
   libgtest-dev libbenchmark-dev clang-format
   xvfb xauth openbox xclip xdotool x11-utils imagemagick python3 dbus-daemon
@@ -45,6 +47,13 @@ test_packages=(
   # pointer's absolute positions go through a screen cast, which needs
   # PipeWire.
   mutter xwayland pipewire python3-gi gir1.2-glib-2.0
+  # IBus with Mozc's engine (GNOME's input method); the tests' panel on
+  # IBus's bus is Python with IBus's introspection data.
+  ibus ibus-mozc gir1.2-ibus-1.0
+  # The KDE test desktop: KWin headless, its Xwayland for X11 clients.
+  kwin-wayland
+  # The screen-reader test: Orca speaking through speech-dispatcher into a file.
+  orca speech-dispatcher
 )
 # The sanitizer and fuzzing runs of `test` and `fuzz`: clang 16 and its
 # runtimes (libFuzzer); clang 14 lacks std::source_location.
@@ -69,6 +78,11 @@ windows_packages=(
 # with `dpkg-divert --rename --remove <file>`.
 no_autostart=(
   /etc/xdg/autostart/parcellite-startup.desktop
+  # ibus-mozc's GNOME entries (one adds Mozc to the input sources at the
+  # next login) and IBus's unit that a GNOME session would start.
+  /etc/xdg/autostart/ibus-mozc-gnome-initial-setup.desktop
+  /etc/xdg/autostart/ibus-mozc-launch-xwayland.desktop
+  /usr/lib/systemd/user/gnome-session.target.wants/org.freedesktop.IBus.session.GNOME.service
 )
 
 # The same needs by their usual names, for systems without apt.

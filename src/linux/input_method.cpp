@@ -11,18 +11,25 @@
 #include <QWidget>
 #include <array>
 
+#include "linux/ibus_input_mode.h"
+#include "linux/input_method_framework.h"
 #include "linux/logging.h"
 
 namespace desktop {
 namespace {
 
 // fcitx5's controller interface.
-const char* const kService = "org.fcitx.Fcitx5";
+const char* const kService = kFcitx5BusName;
 const char* const kPath = "/controller";
 const char* const kInterface = "org.fcitx.Fcitx.Controller1";
 
-// How long setMode waits for the framework's answer.
+// How long setMode waits for fcitx5's answer, and for the session bus's.
 constexpr int kAnswerTimeoutMs = 300;
+// The same for each of IBus's answers. IBus's daemon answers them itself,
+// without asking its engine, so only a crowded machine makes them late; but
+// a switch not waited for is one lost (the next field must not get the
+// focus before it), so the wait is longer.
+constexpr int kIBusAnswerTimeoutMs = 1000;
 // When, after the field got the focus, the switch is repeated for it. The
 // framework learns of the prompt's window only once its Qt front end has
 // created an input context for it, which that front end starts 100 ms after
@@ -36,6 +43,20 @@ bool sessionBusKnown() {
   if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
   return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+}
+
+// Whether a name has an owner on the session bus (false without a bus).
+bool busHasName(const QString& name) {
+  if (!sessionBusKnown()) return false;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return false;
+  QDBusMessage ask = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+  ask << name;
+  const QDBusMessage reply = bus.call(ask, QDBus::Block, kAnswerTimeoutMs);
+  return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+         reply.arguments().first().toBool();
 }
 
 QDBusMessage switchCall(int mode) {
@@ -106,13 +127,32 @@ bool InputMethodControl::isMode(int mode) {
 bool InputMethodControl::setMode(int mode) {
   if (!isMode(mode)) return false;
   mode_ = mode;
-  framework_ = false;
+  followFocus_ = false;
+  const ImFrameworkChoice choice = chooseImFramework(ImSettings::fromEnvironment(), busHasName);
+  switch (choice.framework) {
+    case ImFramework::kNone:
+      qCInfo(logInputMethod) << "no input-method framework to switch";
+      return true;
+    case ImFramework::kOther:
+      qCInfo(logInputMethod).noquote()
+          << QStringLiteral(
+                 "the input-method framework %1 (named by %2) cannot be switched by a "
+                 "program")
+                 .arg(choice.name, choice.source);
+      return true;
+    case ImFramework::kFcitx5: return switchFcitx5(mode);
+    case ImFramework::kIBus: return switchIBus(mode);
+  }
+  return true;
+}
+
+bool InputMethodControl::switchFcitx5(int mode) {
   if (!sessionBusKnown()) return true;
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return true;
   const QDBusMessage reply = bus.call(switchCall(mode), QDBus::Block, kAnswerTimeoutMs);
   switch (outcomeOf(reply)) {
-    case Outcome::kSwitched: framework_ = true; return true;
+    case Outcome::kSwitched: followFocus_ = true; return true;
     case Outcome::kNoFramework:
       qCInfo(logInputMethod) << "no input-method framework to switch:" << reply.errorName()
                              << reply.errorMessage();
@@ -125,8 +165,28 @@ bool InputMethodControl::setMode(int mode) {
   return false;
 }
 
+bool InputMethodControl::switchIBus(int mode) {
+  const ibus::Outcome outcome = ibus::switchEngine(mode, kIBusAnswerTimeoutMs);
+  switch (outcome.result) {
+    case ibus::Result::kSwitched: return true;
+    case ibus::Result::kNoFramework:
+      qCInfo(logInputMethod).noquote()
+          << "no input-method framework to switch: IBus:" << outcome.detail;
+      return true;
+    case ibus::Result::kNoSwitch:
+      qCInfo(logInputMethod).noquote()
+          << "the input-method framework IBus cannot be switched by a program:" << outcome.detail;
+      return true;
+    case ibus::Result::kRefused:
+      qCInfo(logInputMethod).noquote()
+          << "the input-method framework IBus refused mode" << mode << ':' << outcome.detail;
+      return false;
+  }
+  return false;
+}
+
 void InputMethodControl::follow(QWidget* field) const {
-  if (framework_) new FocusFollower(mode_, field);
+  if (followFocus_) new FocusFollower(mode_, field);
 }
 
 }  // namespace desktop

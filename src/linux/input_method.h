@@ -5,16 +5,21 @@
 //        |                                  |  answers Qt whether it takes an
 //        |                                  |  input method (closed: no, so
 //        |                                  v  keys reach it directly)
-//        +--> desktop framework, where a program may switch it
-//             (fcitx5's controller on the session bus): on or off now,
-//             and again once the field has the focus
+//        +--> the desktop's framework (input_method_framework.h), where a
+//             program may switch it:
+//             fcitx5: its controller on the session bus, on or off now,
+//                     and again once the field has the focus;
+//             IBus: the mode of its one engine (ibus_input_mode.h), now;
+//             any other: named in the log, nothing switched.
 //
-// The framework keeps its on/off state per window, and a prompt is a new
-// window whose input context the framework learns of only after the focus
-// has moved there, so the switch is repeated for the field shortly after it
-// gets the focus. Nothing here touches the session bus before the first
-// setMode; every call on it is bounded by a short timeout, and the repeated
-// switch does not wait for an answer at all.
+// fcitx5 keeps its on/off state per window, and a prompt is a new window
+// whose input context fcitx5 learns of only after the focus has moved there,
+// so the switch is repeated for the field shortly after it gets the focus.
+// IBus moves its engine, and the engine's mode with it, to whichever field
+// has the focus, so switching it before the prompt opens is enough.
+//
+// Nothing here touches a bus before the first setMode; every call is bounded
+// by a timeout, and the repeated switch does not wait for an answer at all.
 #pragma once
 
 #include "toolkit/toolkit.h"
@@ -30,8 +35,9 @@ class InputMethodControl {
 
   // Remembers the mode for the fields of the prompts that follow and switches
   // the desktop's framework to it. A desktop without a framework that a
-  // program can switch is no error; false only when a framework is there and
-  // refuses (and for a mode that isMode rejects).
+  // program can switch is no error (it is told in the zorvane.inputmethod
+  // log); false only when a framework is there and refuses (and for a mode
+  // that isMode rejects).
   bool setMode(int mode);
 
   // The mode last set; 0 before the first setMode (the field then takes the
@@ -45,8 +51,13 @@ class InputMethodControl {
   void follow(QWidget* field) const;
 
  private:
+  bool switchFcitx5(int mode);
+  bool switchIBus(int mode);
+
   int mode_ = 0;
-  bool framework_ = false;  // the last setMode found a framework that switched
+  // The last setMode switched a framework that keeps its state per window,
+  // so the next prompt's field is switched again once it has the focus.
+  bool followFocus_ = false;
 };
 
 }  // namespace desktop

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "qt/controls.h"
+#include "qt/form_speech.h"
 #include "qt/form_window.h"
 
 namespace forms {
@@ -76,6 +77,14 @@ class WindowAccessible final : public QAccessibleWidget {
   int indexOfChild(const QAccessibleInterface* child) const override {
     return indexOfChildOf(form(), std::nullopt, child);
   }
+  // What to do and the work under way, said with the window's name when the
+  // focus is on the window itself.
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Description && form()->speech()) {
+      return form()->speech()->windowDescription();
+    }
+    return QAccessibleWidget::text(t);
+  }
 
  private:
   FormWindow* form() const { return static_cast<FormWindow*>(widget()); }
@@ -103,7 +112,39 @@ class ControlAccessible : public QAccessibleWidget {
       const std::optional<std::size_t> index = form ? form->indexOf(widget()) : std::nullopt;
       if (index) return form->caption(*index);
     }
+    if (t == QAccessible::Description) {
+      const FormWindow* form = formOf(widget());
+      const std::optional<std::size_t> at = index();
+      if (form && at && form->speech()) {
+        const QString note = form->speech()->unavailableNote(*at);
+        if (!note.isEmpty()) return note;
+      }
+    }
     return QAccessibleWidget::text(t);
+  }
+
+  // A button inside a frame is labelled by the frame; the frame labels each
+  // of its members.
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+      QAccessible::Relation match) const override {
+    auto found = QAccessibleWidget::relations(match);
+    const FormWindow* form = formOf(widget());
+    const std::optional<std::size_t> at = index();
+    if (!form || !at) return found;
+    if (match & QAccessible::Label) {
+      if (const std::optional<std::size_t> frame = form->enclosingFrame(*at)) {
+        found.append(
+            {QAccessible::queryAccessibleInterface(form->control(*frame)), QAccessible::Label});
+      }
+    }
+    if ((match & QAccessible::Labelled) &&
+        form->descriptionOf(*at).kind == ControlKind::GroupFrame) {
+      for (const std::size_t member : childrenOf(form, at)) {
+        found.append(
+            {QAccessible::queryAccessibleInterface(form->control(member)), QAccessible::Labelled});
+      }
+    }
+    return found;
   }
 
  protected:

@@ -22,6 +22,7 @@
 #include "qt/controls.h"
 #include "qt/fonts.h"
 #include "qt/form_accessibility.h"
+#include "qt/form_speech.h"
 #include "qt/form_style.h"
 #include "qt/qt_text.h"
 #include "toolkit/control_references.h"
@@ -93,6 +94,7 @@ FormWindow::FormWindow(const FormDescription& description, RaiseEvent raise)
     controls_.push_back(createControl(i, description_.controls[i], dpi));
   }
   buildOptionGroups();
+  speech_ = new FormSpeech(this);
   // Earlier controls are drawn over later ones, so each frame lies behind its buttons.
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) (*it)->raise();
 }
@@ -269,10 +271,14 @@ void FormWindow::setCaption(std::size_t index, const QString& caption) {
   const ControlKind kind = description_.controls[index].kind;
   switch (kind) {
     case ControlKind::StaticText: static_cast<QLabel*>(w)->setText(caption); break;
-    case ControlKind::GroupFrame: static_cast<GroupFrame*>(w)->setCaption(caption); return;
+    case ControlKind::GroupFrame:
+      static_cast<GroupFrame*>(w)->setCaption(caption);
+      if (speech_) speech_->captionChanged();
+      return;
     default: static_cast<QAbstractButton*>(w)->setText(caption); break;
   }
   fitCaption(w, caption, kind);
+  if (speech_) speech_->captionChanged();
 }
 
 QString FormWindow::caption(std::size_t index) const {

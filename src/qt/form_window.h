@@ -23,6 +23,8 @@ class QMargins;
 
 namespace forms {
 
+class FormSpeech;
+
 class FormWindow : public QWidget {
  public:
   using RaiseEvent = std::function<void(std::size_t control, EventKind kind)>;
@@ -36,6 +38,10 @@ class FormWindow : public QWidget {
     return description_.controls[index];
   }
   const WindowDescription& windowDescription() const { return description_.window; }
+  const FormDescription& description() const { return description_; }
+  // What the window tells a screen reader (form_speech.h); null while the
+  // form is being built.
+  const FormSpeech* speech() const { return speech_; }
   // The index of a control of this form.
   std::optional<std::size_t> indexOf(const QWidget* control) const;
   // The frame that the control lies inside (enclosing_frames.h).
@@ -84,6 +90,7 @@ class FormWindow : public QWidget {
   bool closed_ = false;
   QSize fullSize_;  // the client area the description asks for
   bool placedInItsFrame_ = false;
+  FormSpeech* speech_ = nullptr;
 };
 
 }  // namespace forms

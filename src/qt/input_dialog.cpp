@@ -23,6 +23,7 @@
 
 #include "linux/input_method.h"
 #include "qt/qt_text.h"
+#include "qt/spoken_hint.h"
 #include "qt/translations.h"
 #include "toolkit/prompt_field.h"
 #include "toolkit/refusal_hint.h"
@@ -58,8 +59,9 @@ class FieldValidator final : public QValidator {
       input = fromUnits(fit.text);
       pos = static_cast<int>(fit.cursor);
       accepted_ = input;
+      const bool refused = !fit.hint.empty();
       hint_.edited(std::move(fit.hint), RefusalHint::Clock::now());
-      showHint();
+      showHint(refused);
     }
     return Acceptable;
   }
@@ -69,14 +71,15 @@ class FieldValidator final : public QValidator {
   void announce(const QString& text) {
     if (text.isEmpty()) return;
     hint_.refused(text.toStdString(), RefusalHint::Clock::now());
-    showHint();
+    showHint(false);
   }
 
  private:
-  // The one place where the prompt's hint line changes.
-  void showHint() const {
-    const QString text = QString::fromStdString(hint_.text());
-    if (hintLine_->text() != text) hintLine_->setText(text);
+  // The one place where the prompt's hint line changes; a refusal made now
+  // is news even when the line says the same as before.
+  void showHint(bool refusedNow) const {
+    presentHint(static_cast<QWidget*>(parent()), hintLine_, QString::fromStdString(hint_.text()),
+                refusedNow);
   }
 
   mutable QString accepted_;

@@ -57,8 +57,26 @@ constexpr ControlDescription check(std::string_view name, std::string_view capti
           .events = {event}};
 }
 
+// What a screen reader is told of a greyed-out control, and the sentences
+// the window adds: every such text of the form is here.
+constexpr std::string_view kImageModeOnly = "画像挿入作業でだけ使えます";
+constexpr std::string_view kNotInImageMode = "画像挿入作業では使えません";
+constexpr std::string_view kWithoutScrolling = "スクロールしない時は使えません";
+constexpr std::string_view kWhileScrolling = "スクロールする時は使えません";
+constexpr std::string_view kModeChosen = "作業を選んだ後は使えません";
+constexpr std::string_view kNoModeYet = "作業を選ぶと使えます";
+constexpr SpokenTexts kSpoken = {
+    .beforeFinish = "まず作業を選んで下さい（文書作成、画像挿入、ショートカット挿入）",
+    .finish = "ＯＫボタンでタグを作り、クリップボードにコピーします",
+    .becameUnavailable = "使えなくなりました：",
+    .becameAvailable = "使えるようになりました：",
+    .separator = "、",
+    .sentenceEnd = "。",
+};
+
 constexpr ControlDescription frame(std::string_view name, std::string_view caption, int x, int y,
-                                   int w, int h, FontDescription font, Rgb text, Rgb background) {
+                                   int w, int h, FontDescription font, Rgb text, Rgb background,
+                                   std::string_view unavailable = {}) {
   return {.kind = K::GroupFrame,
           .name = name,
           .caption = caption,
@@ -68,7 +86,8 @@ constexpr ControlDescription frame(std::string_view name, std::string_view capti
           .height = h,
           .font = font,
           .textColor = text,
-          .background = background};
+          .background = background,
+          .unavailableNote = unavailable};
 }
 
 constexpr ControlDescription modeButton(std::string_view name, std::string_view caption, int x,
@@ -83,7 +102,8 @@ constexpr ControlDescription modeButton(std::string_view name, std::string_view 
           .font = gothic(points),
           .tabStop = true,
           .decoration = kDefaultButton | kThinBorder,
-          .events = {event}};
+          .events = {event},
+          .unavailableNote = kModeChosen};
 }
 
 constexpr std::array<ControlDescription, 44> kControls = {{
@@ -112,7 +132,8 @@ constexpr std::array<ControlDescription, 44> kControls = {{
      .textColor = colors::kTeal,
      .background = colors::kWhite,
      .alignment = Alignment::Centered,
-     .events = {"TEXT2_CLICK", "TEXT2_DBLCLICK", "TEXT2_DROPFILES"}},
+     .events = {"TEXT2_CLICK", "TEXT2_DBLCLICK", "TEXT2_DROPFILES"},
+     .windowNote = WindowNote::Status},
     option("RADIO1", "-4", 28, 105, 35, false, "RADIO_ON", true),
     option("RADIO2", "-3", 77, 105, 35, false, "RADIO_ON"),
     option("RADIO3", "-2", 126, 105, 35, false, "RADIO_ON"),
@@ -122,13 +143,14 @@ constexpr std::array<ControlDescription, 44> kControls = {{
     option("RADIO7", "+2", 336, 105, 35, false, "RADIO_ON"),
     option("RADIO8", "+3", 385, 105, 35, false, "RADIO_ON"),
     option("RADIO9", "+4", 434, 105, 35, false, "RADIO_ON"),
-    frame("GROUP2", "文字サイズ", 14, 91, 462, 42, mincho(12), colors::kBlack, colors::kLime),
+    frame("GROUP2", "文字サイズ", 14, 91, 462, 42, mincho(12), colors::kBlack, colors::kLime,
+          kNotInImageMode),
     check("CHECK1", "太字", 35, 56, kBold, "CHECK1_ON", true),
     check("CHECK2", "斜体", 154, 56, kItalic, "CHECK2_ON"),
     check("CHECK3", "下線", 273, 49, kUnderlined, "CHECK3_ON"),
     check("CHECK4", "取り消し線", 385, 84, kStruckThrough, "CHECK4_ON"),
-    frame("GROUP1", "フォントスタイル", 14, 133, 462, 42, mincho(12), colors::kBlack,
-          colors::kLime),
+    frame("GROUP1", "フォントスタイル", 14, 133, 462, 42, mincho(12), colors::kBlack, colors::kLime,
+          kNotInImageMode),
     option("RADIO10", "しない", 35, 210, 56, true, "RADIOS_ON", true),
     option("RADIO11", "←右から", 154, 203, 77, false, "RADIOS_ON"),
     option("RADIO12", "→左から", 273, 203, 77, false, "RADIOS_ON"),
@@ -141,14 +163,16 @@ constexpr std::array<ControlDescription, 44> kControls = {{
     option("RADIO17", "遅い", 35, 273, 49, false, "RADIOP_ON", true),
     option("RADIO18", "標準", 224, 273, 49, true, "RADIOP_ON"),
     option("RADIO19", "早い", 385, 273, 49, false, "RADIOP_ON"),
-    frame("GROUP4", "スクロールの速度", 14, 259, 462, 42, gothic(12), colors::kLime,
-          colors::kBlack),
+    frame("GROUP4", "スクロールの速度", 14, 259, 462, 42, gothic(12), colors::kLime, colors::kBlack,
+          kWithoutScrolling),
     option("RADIO20", "左寄せ", 21, 322, 63, true, "RADIOC_ON", true),
     option("RADIO21", "中央寄せ", 91, 322, 77, false, "RADIOC_ON"),
-    frame("GROUP5", "配置位置", 14, 308, 161, 42, gothic(12), colors::kYellow, colors::kNavy),
+    frame("GROUP5", "配置位置", 14, 308, 161, 42, gothic(12), colors::kYellow, colors::kNavy,
+          kWhileScrolling),
     option("RADIO22", "する", 210, 322, 49, true, "RADIOG_ON", true),
     option("RADIO23", "しない", 266, 322, 56, false, "RADIOG_ON"),
-    frame("GROUP6", "画像縮小", 203, 308, 126, 42, gothic(12), colors::kYellow, colors::kNavy),
+    frame("GROUP6", "画像縮小", 203, 308, 126, 42, gothic(12), colors::kYellow, colors::kNavy,
+          kImageModeOnly),
     option("RADIO24", "する", 364, 322, 49, false, "RADIOB_ON", true),
     option("RADIO25", "しない", 413, 322, 56, true, "RADIOB_ON"),
     frame("GROUP7", "改行", 357, 308, 119, 42, gothic(12), colors::kBlack, colors::kLime),
@@ -163,7 +187,9 @@ constexpr std::array<ControlDescription, 44> kControls = {{
      .initiallyEnabled = false,
      .groupStart = true,
      .tabStop = true,
-     .events = {"BUTTON6_ON"}},
+     .events = {"BUTTON6_ON"},
+     .windowNote = WindowNote::Finish,
+     .unavailableNote = kNoModeYet},
     {.kind = K::StaticText,
      .name = "TEXT3",
      .caption = "チェック項目を確認後ＯＫボタンを押して下さい",
@@ -175,7 +201,8 @@ constexpr std::array<ControlDescription, 44> kControls = {{
      .textColor = colors::kRed,
      .background = colors::kYellow,
      .alignment = Alignment::Centered,
-     .events = {"TEXT3_CLICK", "TEXT3_DBLCLICK", "TEXT3_DROPFILES"}},
+     .events = {"TEXT3_CLICK", "TEXT3_DBLCLICK", "TEXT3_DROPFILES"},
+     .windowNote = WindowNote::Instruction},
     {.kind = K::StaticText,
      .name = "TEXT4",
      .caption = "ＨＥＬＰ",
@@ -206,6 +233,7 @@ constexpr WindowDescription kWindow = {
                "MAINFORM_RESIZE", "MAINFORM_CLICK", "MAINFORM_DBLCLICK", "MAINFORM_MOUSEDOWN",
                "MAINFORM_MOUSEUP", "MAINFORM_MOUSEMOVE", "MAINFORM_QUERYCLOSE",
                "MAINFORM_DROPFILES", "MAINFORM_NOTIFYICON", "MAINFORM_MOUSEWHEEL"},
+    .spoken = kSpoken,
 };
 
 constexpr FormDescription kMainForm = {kWindow, kControls};

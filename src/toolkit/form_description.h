@@ -45,6 +45,11 @@ struct FontDescription {
 
 enum class Alignment { Left, Centered };
 
+// The part a control plays in what the window tells a screen reader
+// (spoken_form.h): the line that says what to do, the status line that
+// names the work under way, and the button that finishes it.
+enum class WindowNote : std::uint8_t { None, Instruction, Status, Finish };
+
 // Extra looks a control may have.
 enum Decoration : unsigned {
   kPlain = 0,
@@ -68,6 +73,21 @@ struct ControlDescription {
   unsigned decoration = kPlain;
   // Event names under which procedures are looked up ("BUTTON1_ON", "RADIO_ON").
   std::array<std::string_view, 3> events{};
+  WindowNote windowNote = WindowNote::None;
+  // Why the control is greyed out, told while it is; a frame's reason
+  // stands for the buttons inside it too.
+  std::string_view unavailableNote{};
+};
+
+// The sentences the window adds for a screen reader (spoken_form.h), in the
+// form's own language.
+struct SpokenTexts {
+  std::string_view beforeFinish;       // the finishing button still greyed
+  std::string_view finish;             // what the finishing button does
+  std::string_view becameUnavailable;  // before the list of frames greyed out
+  std::string_view becameAvailable;    // before the list of frames usable again
+  std::string_view separator;          // between two frames of a list
+  std::string_view sentenceEnd;        // after each sentence
 };
 
 struct WindowDescription {
@@ -83,6 +103,7 @@ struct WindowDescription {
   // resource :/icons/zorvane-<n>.png, the Windows executable's icon <n>.
   int iconImage = 0;
   std::array<std::string_view, 14> events{};
+  SpokenTexts spoken{};
 };
 
 struct FormDescription {

@@ -7,6 +7,8 @@
 
 #include "toolkit/focus_cycle.h"
 #include "toolkit/form_geometry.h"
+#include "toolkit/spoken_form.h"
+#include "win32/annotations.h"
 #include "win32/caption_fit.h"
 #include "win32/fonts.h"
 #include "win32/wide_text.h"
@@ -132,7 +134,37 @@ bool FormWindow::create() {
   runs_ = OptionRuns(description_.controls);
 
   applyDpi(dpiOf(hwnd_), nullptr);
+  describe();
   return true;
+}
+
+namespace {
+
+// The live form as the shared rules of what is said read it.
+class Win32FormView final : public FormView {
+ public:
+  explicit Win32FormView(const FormWindow& form) : form_(form) {}
+  std::string captionOf(std::size_t i) const override { return utf8OfWide(form_.caption(i)); }
+  bool isEnabled(std::size_t i) const override { return IsWindowEnabled(form_.control(i)) != 0; }
+
+ private:
+  const FormWindow& form_;
+};
+
+}  // namespace
+
+void FormWindow::describe() {
+  const Win32FormView view(*this);
+  described_.resize(controls_.size() + 1);
+  const auto set = [this](std::size_t slot, HWND window, std::wstring text) {
+    if (text == described_[slot]) return;
+    forms::win32::describe(window, text);
+    described_[slot] = std::move(text);
+  };
+  set(0, hwnd_, wideOfUtf8(windowDescription(description_, view)));
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    set(i + 1, controls_[i], wideOfUtf8(unavailableNote(description_, view, i)));
+  }
 }
 
 void FormWindow::show(int showCommand) {
@@ -244,7 +276,11 @@ LRESULT FormWindow::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM
       // No query: the window closes at once.
       DestroyWindow(hwnd_);
       return 0;
-    case WM_DESTROY: closed_ = true; return 0;
+    case WM_DESTROY:
+      closed_ = true;
+      for (HWND c : controls_) forgetAnnotations(c);
+      forgetAnnotations(hwnd_);
+      return 0;
     case WM_NCDESTROY:
       hwnd_ = nullptr;
       controls_.assign(controls_.size(), nullptr);
@@ -318,6 +354,7 @@ int FormWindow::checkState(std::size_t index) const {
 void FormWindow::setCaption(std::size_t index, const std::wstring& caption) {
   fitFont(index, caption);
   SetWindowTextW(controls_[index], caption.c_str());
+  describe();
 }
 
 void FormWindow::fitFont(std::size_t index, const std::wstring& caption) {
@@ -338,6 +375,7 @@ void FormWindow::setEnabled(std::size_t index, bool enabled) {
   // focus to the window itself.
   if (!enabled && GetFocus() == controls_[index]) SetFocus(hwnd_);
   EnableWindow(controls_[index], enabled);
+  describe();
 }
 
 void FormWindow::moveFocus(bool forward) {

@@ -78,6 +78,9 @@ class FormWindow {
   void fitFont(std::size_t index, const std::wstring& caption);
   SIZE frameSize(UINT dpi) const;
   int scaled(int pixels) const;
+  // What screen readers are told of the window and its greyed controls
+  // (toolkit/spoken_form.h), set again after every change.
+  void describe();
 
   FormDescription description_;
   RaiseEvent raise_;
@@ -88,6 +91,7 @@ class FormWindow {
   OwnedBrush background_;
   OwnedIcon bigIcon_, smallIcon_;
   OptionRuns runs_;
+  std::vector<std::wstring> described_;  // the window's, then each control's
   SIZE largestClient_{};
   UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
   bool movingFocus_ = false;

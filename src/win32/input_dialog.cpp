@@ -11,6 +11,7 @@
 #include "toolkit/prompt_field.h"
 #include "toolkit/refusal_hint.h"
 #include "toolkit/toolkit.h"
+#include "win32/annotations.h"
 #include "win32/fonts.h"
 #include "win32/wide_text.h"
 #include "win32/window_procedure.h"
@@ -101,12 +102,13 @@ std::string forDebugger(const std::wstring& w) {
   return out;
 }
 
-// The one place where the prompt's hint line changes.
-void showHint(HWND dialog, Prompt& p) {
+// The one place where the prompt's hint line changes; a refusal made now is
+// news even when the line says the same as before.
+void showHint(HWND dialog, Prompt& p, bool refusedNow) {
   std::wstring hint = wideOfUtf8(p.hint.text());
-  if (hint == p.shownHint) return;
-  SetDlgItemTextW(dialog, kHintId, hint.c_str());
-  OutputDebugStringA(("prompt hint: " + forDebugger(hint) + "\n").c_str());
+  if (hint == p.shownHint && !refusedNow) return;
+  presentHint(GetDlgItem(dialog, kFieldId), GetDlgItem(dialog, kHintId), hint, refusedNow);
+  if (hint != p.shownHint) OutputDebugStringA(("prompt hint: " + forDebugger(hint) + "\n").c_str());
   p.shownHint = std::move(hint);
 }
 
@@ -143,8 +145,9 @@ void fitFieldOf(HWND dialog, Prompt& p) {
     p.fitting = false;
   }
   p.accepted = std::move(kept);
+  const bool refused = !fit.hint.empty();
   p.hint.edited(std::move(fit.hint), RefusalHint::Clock::now());
-  showHint(dialog, p);
+  showHint(dialog, p, refused);
 }
 
 // The edit control's own procedure, kept while the field's is in front.
@@ -186,7 +189,7 @@ INT_PTR Prompt::handleMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM l
       // Why the prompt opened again, until it has been read.
       if (!p->openingHint.empty()) {
         p->hint.refused(p->openingHint, RefusalHint::Clock::now());
-        showHint(dialog, *p);
+        showHint(dialog, *p, false);
       }
       if (p->imeMode != 0) {
         if (HIMC context = ImmGetContext(field)) {
@@ -203,6 +206,10 @@ INT_PTR Prompt::handleMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM l
       SendMessageW(field, EM_SETSEL, 0, -1);
       return FALSE;  // the focus is set
     }
+    case WM_DESTROY:
+      forgetAnnotations(GetDlgItem(dialog, kFieldId));
+      forgetAnnotations(GetDlgItem(dialog, kHintId));
+      return FALSE;
     case WM_CTLCOLORSTATIC:
       if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, kHintId)) {
         HDC dc = reinterpret_cast<HDC>(wParam);

@@ -14,14 +14,16 @@ options chosen call for on the clipboard.
 
 Groups:
   Tree   roles, names, states and order of the main form; its frames as
-         groupings named by their captions, with their buttons as members;
+         groupings named by their captions, with their buttons as members
+         labelled by them; what the window says to do, why ＯＫ is greyed;
          no default button on the form; the prompt's field named by (and
          labelled by) the prompt; the form takes no action while the prompt
          is open.
   Text   text mode, "+2", 太字, 中央寄せ, 改行 する, a colour set in the colour
          chooser's HTML field.
   Image  image mode, an address refused first (the prompt asked again says
-         so in its field's description), then the plain image (画像縮小
+         so in its field's description), the window naming the work and the
+         greyed groups saying why, then the plain image (画像縮小
          しない), 中央寄せ, 改行 する.
   Link   link mode, a Japanese caption, 下線 and "+2", the colour chooser
          cancelled.
@@ -331,11 +333,15 @@ class TreeTest(AccessibilityCase):
                 self.assertEqual("checked" in shown, (frame.name, member.name) in
                                  SELECTED_AT_START, f"{frame.name} {member.name}")
                 self.assertIn("Toggle", action_names(member))
+                self.assertEqual(labelled_by(member), [frame.name], f"{frame.name} {member.name}")
 
         buttons = descendants(window, lambda a: role(a) == "push button")
         self.assertEqual([b.name for b in buttons if "is default" in states(b)], [],
                          "no button of the form is the default button")
         self.assertNotIn("enabled", states(run.control("ＯＫ")))
+        self.assertEqual(run.control("ＯＫ").description, "作業を選ぶと使えます")
+        self.assertEqual(window.description, "まず作業を選んで下さい（文書作成、画像挿入、"
+                         "ショートカット挿入）。チェック項目を確認後ＯＫボタンを押して下さい。")
         for name in ("ＨＥＬＰ", "Zorvane編集ＴＯＯＬ　Ver 1"):
             self.assertEqual(action_names(run.control(name)), ["Press"])
 
@@ -380,6 +386,18 @@ class ImageTest(AccessibilityCase):
         field = run.one(run.top_level(IMAGE_PROMPT), "text")
         self.assertEqual(field.description, "「img.example/cat.png」は受け付けられませんでした")
         run.answer(IMAGE_PROMPT, self.ADDRESS)
+        # What the mode greyed out says why; the window names the work.
+        # (With what the mode made unavailable between the two while the
+        # focus is on the window after the prompt.)
+        wait_until(lambda: "画像挿入作業" in run.window.description, WAIT, "the work named")
+        said = run.window.description
+        self.assertTrue(said.startswith("画像挿入作業。"), said)
+        self.assertTrue(said.endswith("チェック項目を確認後ＯＫボタンを押して下さい。"
+                                      "ＯＫボタンでタグを作り、クリップボードにコピーします。"), said)
+        for frame, why in (("文字サイズ", "画像挿入作業では使えません"),
+                           ("スクロールの速度", "スクロールしない時は使えません"),
+                           ("画像縮小", "")):
+            self.assertEqual(run.one(run.window, "panel", frame).description, why)
         run.toggle("しない", "画像縮小")
         run.toggle("中央寄せ", "配置位置")
         run.toggle("する", "改行")

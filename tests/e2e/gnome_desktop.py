@@ -204,8 +204,8 @@ class GnomeDesktop(_Session):
         if why:
             test.skipTest(why)
         desk = cls(x11=x11)
+        test.addCleanup(desk.close)  # also when it fails to start
         desk.start()
-        test.addCleanup(desk.close)
         return desk
 
     def _marker(self) -> Optional[str]:

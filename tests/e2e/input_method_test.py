@@ -322,21 +322,34 @@ def staged_for_nobody(program: Path, keeper: Path, keeper_reldir: str) -> Path:
     return bin_dir / program.name
 
 
-def main() -> int:
-    global PROGRAM
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def staged_arguments(description: str, groups: dict) -> tuple[Path, list[str]]:
+    """The command line of an input-method test: the program to run (staged
+    for nobody with its keepers when running as root) and the groups."""
+    parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--program", required=True, type=Path)
     parser.add_argument("--keeper", required=True, type=Path)
     parser.add_argument("--keeper-reldir", default="../libexec/zorvane")
-    parser.add_argument("groups", nargs="*", metavar="GROUP", help=", ".join(GROUPS))
+    parser.add_argument("groups", nargs="*", metavar="GROUP", help=", ".join(groups))
     args = parser.parse_args()
-    unknown = [g for g in args.groups if g not in GROUPS]
+    unknown = [g for g in args.groups if g not in groups]
     if unknown:
-        parser.error(f"unknown group {unknown[0]}; choose from {', '.join(GROUPS)}")
-    PROGRAM = args.program.resolve()
+        parser.error(f"unknown group {unknown[0]}; choose from {', '.join(groups)}")
+    program = args.program.resolve()
     if os.geteuid() == 0:
-        PROGRAM = staged_for_nobody(PROGRAM, args.keeper.resolve(), args.keeper_reldir)
-    return run_groups(GROUPS, args.groups, missing_parts())
+        keeper = args.keeper.resolve()
+        program = staged_for_nobody(program, keeper, args.keeper_reldir)
+        # The Wayland keeper beside the X11 one, as installed.
+        wayland_keeper = keeper.with_name(keeper.name + "-wayland")
+        if wayland_keeper.exists():
+            shutil.copy2(wayland_keeper,
+                         (program.parent / args.keeper_reldir).resolve() / wayland_keeper.name)
+    return program, args.groups
+
+
+def main() -> int:
+    global PROGRAM
+    PROGRAM, groups = staged_arguments(__doc__.splitlines()[0], GROUPS)
+    return run_groups(GROUPS, groups, missing_parts())
 
 
 if __name__ == "__main__":

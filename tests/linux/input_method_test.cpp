@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusError>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QLineEdit>
+#include <QLoggingCategory>
+#include <QMutex>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -45,6 +50,65 @@ class FakeController : public QObject, protected QDBusContext {
     if (stallMs > 0) QThread::msleep(static_cast<unsigned long>(stallMs.load()));
     if (refuse) sendErrorReply(QDBusError::AccessDenied, QStringLiteral("not allowed"));
   }
+};
+
+// IBus's bus and one input context, as far as the switch uses them: the
+// engine is at the context while it has the focus, unless taken away.
+class FakeIBusBus : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.IBus")
+
+ public Q_SLOTS:
+  QDBusObjectPath CreateInputContext(const QString&) {
+    return QDBusObjectPath(QStringLiteral("/org/freedesktop/IBus/InputContext_1"));
+  }
+};
+
+class FakeIBusContext : public QObject, protected QDBusContext {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.IBus.InputContext")
+
+ public:
+  QString engine = QStringLiteral("mozc-jp");  // empty: none
+  std::atomic<int> takeAway{0};  // times another context takes the engine at PropertyActivate
+  std::atomic<bool> refuse{false};
+  QStringList activated() {
+    const QMutexLocker lock(&mutex_);
+    return activated_;
+  }
+
+ public Q_SLOTS:
+  void SetCapabilities(uint) {}
+  void FocusIn() { focused_ = true; }
+  void FocusOut() { focused_ = false; }
+  QDBusVariant GetEngine() {
+    if (!focused_ || engine.isEmpty()) {
+      sendErrorReply(QDBusError::Failed, QStringLiteral("Input context does not have engine."));
+      return {};
+    }
+    QDBusArgument description;
+    description.beginStructure();
+    description << QStringLiteral("IBusEngineDesc") << QVariantMap() << engine
+                << QStringLiteral("long name");
+    description.endStructure();
+    return QDBusVariant(QVariant::fromValue(description));
+  }
+  void PropertyActivate(const QString& name, uint) {
+    {
+      const QMutexLocker lock(&mutex_);
+      activated_ << name;
+    }
+    if (takeAway > 0) {
+      --takeAway;
+      focused_ = false;
+    }
+    if (refuse) sendErrorReply(QDBusError::AccessDenied, QStringLiteral("not allowed"));
+  }
+
+ private:
+  std::atomic<bool> focused_{false};
+  QMutex mutex_;
+  QStringList activated_;
 };
 
 namespace {
@@ -122,6 +186,41 @@ class FakeFramework {
   QDBusConnection bus_;
   QThread thread_;
   FakeController* controller_ = new FakeController;
+  bool registered_ = false;
+};
+
+// The stand-in IBus, answering from a thread of its own on the test's bus.
+class FakeIBus {
+ public:
+  explicit FakeIBus(const QString& address)
+      : bus_(QDBusConnection::connectToBus(address, QStringLiteral("fake-ibus"))) {
+    bus_object_->moveToThread(&thread_);
+    context_->moveToThread(&thread_);
+    thread_.start();
+    registered_ = bus_.registerObject(QStringLiteral("/org/freedesktop/IBus"), bus_object_,
+                                      QDBusConnection::ExportAllSlots) &&
+                  bus_.registerObject(QStringLiteral("/org/freedesktop/IBus/InputContext_1"),
+                                      context_, QDBusConnection::ExportAllSlots) &&
+                  bus_.registerService(QStringLiteral("org.freedesktop.IBus"));
+  }
+  ~FakeIBus() {
+    bus_.unregisterService(QStringLiteral("org.freedesktop.IBus"));
+    bus_.unregisterObject(QStringLiteral("/org/freedesktop/IBus/InputContext_1"));
+    bus_.unregisterObject(QStringLiteral("/org/freedesktop/IBus"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("fake-ibus"));
+    bus_object_->deleteLater();
+    context_->deleteLater();
+    thread_.quit();
+    thread_.wait();
+  }
+  bool registered() const { return registered_; }
+  FakeIBusContext& context() { return *context_; }
+
+ private:
+  QDBusConnection bus_;
+  QThread thread_;
+  FakeIBusBus* bus_object_ = new FakeIBusBus;
+  FakeIBusContext* context_ = new FakeIBusContext;
   bool registered_ = false;
 };
 
@@ -230,6 +329,121 @@ TEST_F(InputMethodOnBus, PromptFieldIsSwitchedAgainOnceFocused) {
     EXPECT_FALSE(acceptsInputMethod(field));
     EXPECT_TRUE(QTest::qWaitFor([&] { return c.deactivations >= 2; }, 5000));
   });
+}
+
+// What the input-method log says meanwhile.
+class LogCapture {
+ public:
+  LogCapture() {
+    QLoggingCategory::setFilterRules(QStringLiteral("zorvane.inputmethod.info=true"));
+    lines().clear();
+    previous_ = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext& where, const QString& message) {
+          if (QLatin1String(where.category) == QLatin1String("zorvane.inputmethod")) {
+            lines() << message;
+          }
+        });
+  }
+  ~LogCapture() {
+    qInstallMessageHandler(previous_);
+    QLoggingCategory::setFilterRules(QString());
+  }
+  static QStringList& lines() {
+    static QStringList said;
+    return said;
+  }
+
+ private:
+  QtMessageHandler previous_;
+};
+
+TEST_F(InputMethodOnBus, FrameworkNamedByTheDesktopIsTheOneSwitched) {
+  FakeFramework framework(bus_->address());
+  ASSERT_TRUE(framework.registered());
+  qputenv("IBUS_ADDRESS", "unix:path=/nonexistent/ibus");
+  const struct {
+    const char* module;
+    bool named;  // told in the log as a framework no program can switch
+  } cases[] = {{"uim", true}, {"ibus", false}};
+  for (const auto& c : cases) {
+    qputenv("QT_IM_MODULE", c.module);
+    LogCapture log;
+    InputMethodControl control;
+    // Neither is an error, and fcitx5, though running, is not the desktop's.
+    EXPECT_TRUE(control.setMode(forms::ime::kOpen)) << c.module;
+    EXPECT_TRUE(control.setMode(forms::ime::kClosed)) << c.module;
+    EXPECT_EQ(framework.controller().activations, 0) << c.module;
+    EXPECT_EQ(framework.controller().deactivations, 0) << c.module;
+    const QString said = LogCapture::lines().join(u'\n');
+    EXPECT_EQ(
+        said.contains(QStringLiteral("framework uim (named by QT_IM_MODULE) cannot be switched")),
+        c.named)
+        << said.toStdString();
+    if (!c.named) {
+      EXPECT_TRUE(said.contains(QStringLiteral("no input-method framework to switch: IBus")))
+          << said.toStdString();
+    }
+  }
+  qunsetenv("QT_IM_MODULE");
+  qunsetenv("IBUS_ADDRESS");
+}
+
+// IBus on the test's bus (its address in IBUS_ADDRESS), named by QT_IM_MODULE.
+class IBusOnBus : public InputMethodOnBus {
+ protected:
+  void SetUp() override {
+    InputMethodOnBus::SetUp();
+    qputenv("IBUS_ADDRESS", bus_->address().toUtf8());
+    qputenv("QT_IM_MODULE", "ibus");
+  }
+  void TearDown() override {
+    qunsetenv("IBUS_ADDRESS");
+    qunsetenv("QT_IM_MODULE");
+  }
+};
+
+TEST_F(IBusOnBus, SwitchesMozcsInputMode) {
+  FakeIBus ibus(bus_->address());
+  ASSERT_TRUE(ibus.registered());
+  InputMethodControl control;
+  EXPECT_TRUE(control.setMode(forms::ime::kOpen));
+  EXPECT_TRUE(control.setMode(forms::ime::kClosed));
+  EXPECT_EQ(ibus.context().activated(), QStringList({QStringLiteral("InputMode.Hiragana"),
+                                                     QStringLiteral("InputMode.Direct")}));
+}
+
+TEST_F(IBusOnBus, EngineTakenAwayMeanwhileIsSwitchedAgain) {
+  FakeIBus ibus(bus_->address());
+  ASSERT_TRUE(ibus.registered());
+  ibus.context().takeAway = 2;
+  InputMethodControl control;
+  EXPECT_TRUE(control.setMode(forms::ime::kClosed));
+  EXPECT_EQ(ibus.context().activated(), QStringList(3, QStringLiteral("InputMode.Direct")));
+}
+
+TEST_F(IBusOnBus, EngineWithoutKnownModesIsNamedNotSwitched) {
+  FakeIBus ibus(bus_->address());
+  ASSERT_TRUE(ibus.registered());
+  for (const char* engine : {"xkb:us::eng", ""}) {
+    ibus.context().engine = QString::fromUtf8(engine);
+    LogCapture log;
+    InputMethodControl control;
+    EXPECT_TRUE(control.setMode(forms::ime::kOpen)) << engine;
+    const QString said = LogCapture::lines().join(u'\n');
+    EXPECT_TRUE(said.contains(QStringLiteral("IBus cannot be switched by a program"))) << engine;
+    if (*engine) {
+      EXPECT_TRUE(said.contains(QString::fromUtf8(engine))) << said.toStdString();
+    }
+  }
+  EXPECT_EQ(ibus.context().activated(), QStringList());
+}
+
+TEST_F(IBusOnBus, RefusalIsReported) {
+  FakeIBus ibus(bus_->address());
+  ASSERT_TRUE(ibus.registered());
+  ibus.context().refuse = true;
+  InputMethodControl control;
+  EXPECT_FALSE(control.setMode(forms::ime::kOpen));
 }
 
 TEST_F(InputMethodOnBus, NothingIsSwitchedBeforeAModeIsSet) {

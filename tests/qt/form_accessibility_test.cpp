@@ -10,6 +10,7 @@
 #include <QAccessibleActionInterface>
 #include <QDialog>
 #include <QTimer>
+#include <QtGlobal>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,97 @@ TEST_F(FormAccessibilityTest, ActionsDoNothingWhereAClickWouldNot) {
   EXPECT_FALSE(b(RADIO2)->isChecked());
   EXPECT_FALSE(b(CHECK1)->isChecked());
   EXPECT_TRUE(raised.empty());
+}
+
+TEST_F(FormAccessibilityTest, ButtonsAreLabelledByTheirFrame) {
+  QAccessibleInterface* frame = iface(form.control(GROUP1));
+  const auto labels = iface(form.control(RADIO2))->relations(QAccessible::Label);
+  ASSERT_EQ(labels.size(), 1);
+  EXPECT_EQ(labels[0].first, frame);
+  EXPECT_TRUE(iface(form.control(CHECK1))->relations(QAccessible::Label).isEmpty())
+      << "a button outside every frame";
+  std::vector<QString> members;
+  for (const auto& [member, relation] : frame->relations(QAccessible::Labelled)) {
+    EXPECT_EQ(relation, QAccessible::Labelled);
+    members.push_back(member->object()->objectName());
+  }
+  EXPECT_EQ(members, (std::vector<QString>{"RADIO1", "RADIO2", "RADIO3"}));
+}
+
+// What assistive technology is told as the form changes. Before Qt 6.8 an
+// announcement is a notification of the window that appears with the text
+// (announcer.h); the last one stays, so the test reads its name.
+class FormSpeechTest : public FormAccessibilityTest {
+ protected:
+  void SetUp() override {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    GTEST_SKIP() << "announcements are events of their own here (the end-to-end test hears them)";
+#endif
+  }
+  QString announced() {
+    QCoreApplication::processEvents();
+    auto* notification =
+        form.findChild<QWidget*>(QStringLiteral("announcement"), Qt::FindDirectChildrenOnly);
+    if (!notification) return {};
+    QAccessibleInterface* i = iface(notification);
+    EXPECT_EQ(i->role(), QAccessible::Notification);
+    EXPECT_EQ(i->parent(), iface(&form));
+    EXPECT_EQ(iface(&form)->indexOfChild(i), -1) << "not a control of the form";
+    const QString text = i->text(QAccessible::Name);
+    notification->hide();  // the next announcement shows it anew
+    return notification->isVisible() ? QString() : text;
+  }
+};
+
+TEST_F(FormSpeechTest, WindowSaysWhatToDoAndGreyedControlsWhy) {
+  QAccessibleInterface* window = iface(&form);
+  EXPECT_EQ(window->text(QAccessible::Description), QStringLiteral("選んで下さい。状態。"));
+  EXPECT_EQ(iface(form.control(BUTTON6))->text(QAccessible::Description), QString())
+      << "greyed, but with nothing to say";
+  EXPECT_EQ(iface(form.control(GROUP1))->text(QAccessible::Description), QString());
+
+  form.control(BUTTON6)->setEnabled(true);
+  form.setCaption(TEXT2, QStringLiteral("確認して押して下さい"));
+  for (std::size_t c : {GROUP1, RADIO2}) form.control(c)->setEnabled(false);
+  EXPECT_EQ(window->text(QAccessible::Description),
+            QStringLiteral("確認して押して下さい。押すと終わります。"));
+  EXPECT_EQ(iface(form.control(GROUP1))->text(QAccessible::Description),
+            QStringLiteral("今は使えません"));
+  EXPECT_EQ(iface(form.control(RADIO2))->text(QAccessible::Description), QString())
+      << "its frame, which labels it, says why";
+  EXPECT_EQ(iface(form.control(RADIO1))->text(QAccessible::Description), QString())
+      << "still usable";
+
+  // Once the event loop comes back, the frame is announced as unavailable;
+  // then as usable again.
+  EXPECT_EQ(announced(), QStringLiteral("使えなくなりました：枠。"));
+  form.control(GROUP1)->setEnabled(true);
+  EXPECT_EQ(announced(), QStringLiteral("使えるようになりました：枠。"));
+}
+
+// Changes made while a dialog is open are said with the window as it takes
+// the focus again, until the focus leaves it.
+TEST_F(FormSpeechTest, WhatChangesUnderADialogIsSaidWithTheWindow) {
+  QDialog dialog(&form);
+  dialog.setModal(true);
+  QString meanwhile = QStringLiteral("not looked at");
+  QTimer::singleShot(0, &dialog, [&] {
+    QApplication::setActiveWindow(&dialog);
+    form.control(GROUP1)->setEnabled(false);
+    meanwhile = announced();
+    dialog.accept();
+  });
+  dialog.exec();
+  EXPECT_EQ(meanwhile, QString()) << "nothing while the form is not the active window";
+  form.control(BUTTON6)->setEnabled(true);
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  EXPECT_EQ(iface(&form)->text(QAccessible::Description),
+            QStringLiteral("使えなくなりました：枠。状態。押すと終わります。"));
+  EXPECT_EQ(announced(), QString()) << "said once, with the window";
+  QTest::keyClick(&form, Qt::Key_Tab);
+  EXPECT_EQ(iface(&form)->text(QAccessible::Description),
+            QStringLiteral("状態。押すと終わります。"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -311,6 +312,53 @@ TEST(InputDialog, RefusedPasteLeavesTheSelectedDefault) {
       Text("http://"));
   EXPECT_EQ(answer, Text("http://"));
   EXPECT_EQ(hint, q("制御文字（U+001B）を含むため入力しませんでした"));
+}
+
+// However the refused text arrived, the hint is the field's description and
+// is announced at once, again when the same refusal comes again. Before
+// Qt 6.8 the announcement is a notification of the dialog shown anew.
+TEST(InputDialog, EveryRefusalIsDescribedAndAnnounced) {
+  struct Said {
+    QString description, announced;
+  };
+  std::vector<Said> said;
+  const auto look = [&](QWidget* dialog, QLineEdit* field) {
+    auto* notification =
+        dialog->findChild<QWidget*>(QStringLiteral("announcement"), Qt::FindDirectChildrenOnly);
+    QString announced;
+    if (notification && notification->isVisible()) {
+      announced = QAccessible::queryAccessibleInterface(notification)->text(QAccessible::Name);
+      notification->hide();
+    }
+    said.push_back({field->accessibleDescription(), announced});
+  };
+  prompt([&](QWidget* dialog, QLineEdit* field) {
+    type(field, q("a😺"));
+    look(dialog, field);
+    paste(field, q("😺"));
+    look(dialog, field);
+    commit(field, q("b\x1b"));
+    look(dialog, field);
+    type(field, q("c"));  // taken: the hint stays in view, nothing new is said
+    look(dialog, field);
+    enter(field);
+  });
+  const QString emoji = q("「😺」は使えません");
+  const QString control = q("制御文字（U+001B）を含むため入力しませんでした");
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  const QString e, c;  // announced by an event of its own
+#else
+  const QString &e = emoji, &c = control;
+#endif
+  ASSERT_EQ(said.size(), 4u);
+  EXPECT_EQ(said[0].description, emoji);
+  EXPECT_EQ(said[0].announced, e);
+  EXPECT_EQ(said[1].description, emoji);
+  EXPECT_EQ(said[1].announced, e) << "the same refusal again";
+  EXPECT_EQ(said[2].description, control);
+  EXPECT_EQ(said[2].announced, c);
+  EXPECT_EQ(said[3].description, control);
+  EXPECT_EQ(said[3].announced, QString());
 }
 
 TEST(InputDialog, OpensWithTitlePromptAndTheDefaultSelectedInTheFocusedField) {

@@ -54,25 +54,32 @@ inline constexpr std::array<ControlDescription, 11> kControls = {{
   radio("RADIO1", 20, 60, true, true),
   radio("RADIO2", 90, 60, false),
   radio("RADIO3", 160, 60, false),
-  {.kind = K::GroupFrame, .name = "GROUP1", .caption = "枠", .x = 10, .y = 45, .width = 230, .height = 45, .font = kFont},
+  {.kind = K::GroupFrame, .name = "GROUP1", .caption = "枠", .x = 10, .y = 45, .width = 230, .height = 45, .font = kFont, .unavailableNote = "今は使えません"},
   {.kind = K::CheckBox, .name = "CHECK1", .caption = "太字", .x = 20, .y = 100, .width = 60, .height = 21, .font = kFont, .groupStart = true, .tabStop = true},
   radio("RADIO4", 20, 130, false, true),
   radio("RADIO5", 90, 130, false),
-  button("BUTTON6", 10, 170, false, true),
-  {.kind = K::StaticText, .name = "TEXT2", .caption = "状態", .x = 100, .y = 170, .width = 80, .height = 20, .font = kFont},
+  {.kind = K::CommandButton, .name = "BUTTON6", .caption = "ボタン", .x = 10, .y = 170, .width = 60, .height = 30, .font = kFont, .initiallyEnabled = false, .groupStart = true, .tabStop = true, .windowNote = forms::WindowNote::Finish},
+  {.kind = K::StaticText, .name = "TEXT2", .caption = "状態", .x = 100, .y = 170, .width = 80, .height = 20, .font = kFont, .windowNote = forms::WindowNote::Instruction},
 }};
 // clang-format on
 
-inline constexpr forms::FormDescription kForm = {{.name = "TESTFORM",
-                                                  .caption = "テスト",
-                                                  .x = 0,
-                                                  .y = 0,
-                                                  .width = 300,
-                                                  .height = 260,
-                                                  .background = forms::colors::kCyan,
-                                                  .fontFace = "FixedSys",
-                                                  .fontPixelHeight = 18},
-                                                 kControls};
+inline constexpr forms::FormDescription kForm = {
+    {.name = "TESTFORM",
+     .caption = "テスト",
+     .x = 0,
+     .y = 0,
+     .width = 300,
+     .height = 260,
+     .background = forms::colors::kCyan,
+     .fontFace = "FixedSys",
+     .fontPixelHeight = 18,
+     .spoken = {.beforeFinish = "選んで下さい",
+                .finish = "押すと終わります",
+                .becameUnavailable = "使えなくなりました：",
+                .becameAvailable = "使えるようになりました：",
+                .separator = "、",
+                .sentenceEnd = "。"}},
+    kControls};
 
 enum { BUTTON1, TEXT1, RADIO1, RADIO2, RADIO3, GROUP1, CHECK1, RADIO4, RADIO5, BUTTON6, TEXT2 };
 

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: MIT
+#include "qt/form_speech.h"
+
+#include <QAccessible>
+#include <QEvent>
+#include <QWidget>
+
+#include "qt/announcer.h"
+#include "qt/form_window.h"
+
+namespace forms {
+
+FormSpeech::FormSpeech(FormWindow* form)
+    : QObject(form), form_(form), watch_(form->description(), *this) {
+  enabled_.reserve(form->controlCount());
+  for (std::size_t i = 0; i < form->controlCount(); ++i) {
+    enabled_.push_back(isEnabled(i));
+    form->control(i)->installEventFilter(this);
+  }
+  form->installEventFilter(this);
+  toldDescription_ = windowDescription();
+}
+
+std::string FormSpeech::captionOf(std::size_t control) const {
+  return form_->caption(control).toStdString();
+}
+
+bool FormSpeech::isEnabled(std::size_t control) const {
+  return form_->control(control)->isEnabled();
+}
+
+QString FormSpeech::windowDescription() const {
+  return QString::fromStdString(forms::windowDescription(form_->description(), *this, news_));
+}
+
+QString FormSpeech::unavailableNote(std::size_t control) const {
+  const std::string_view note = forms::unavailableNote(form_->description(), *this, control);
+  return QString::fromUtf8(note.data(), static_cast<qsizetype>(note.size()));
+}
+
+bool FormSpeech::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::EnabledChange) changed();
+  if (watched != form_) return false;
+  if (type == QEvent::WindowActivate) {
+    // What changed while a dialog was open becomes part of what the window
+    // says as it takes the focus (which comes next): words of the focus
+    // itself, which a screen reader keeps when it drops a flood of other
+    // events, as the many changes of a mode bring.
+    news_ = watch_.changes();
+    changed();
+  } else if ((type == QEvent::FocusOut || type == QEvent::WindowDeactivate) && !news_.empty()) {
+    news_.clear();
+    changed();
+  }
+  return false;
+}
+
+void FormSpeech::changed() {
+  if (queued_) return;
+  queued_ = true;
+  QMetaObject::invokeMethod(
+      this, [this] { tell(); }, Qt::QueuedConnection);
+}
+
+void FormSpeech::tell() {
+  queued_ = false;
+  // Only the controls that say why they are greyed out change their words.
+  for (std::size_t i = 0; i < enabled_.size(); ++i) {
+    const bool now = isEnabled(i);
+    if (now == enabled_[i]) continue;
+    enabled_[i] = now;
+    if (form_->descriptionOf(i).unavailableNote.empty()) continue;
+    QAccessibleEvent event(form_->control(i), QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+  }
+  const QString description = windowDescription();
+  if (description != toldDescription_) {
+    toldDescription_ = description;
+    QAccessibleEvent event(form_, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+  }
+  if (!form_->isActiveWindow()) return;
+  const std::string said = watch_.changes();
+  if (!said.empty()) announce(form_, QString::fromStdString(said), Urgency::Polite);
+}
+
+}  // namespace forms
