@@ -46,5 +46,24 @@ fi
 # client, so that a test never connects just as the server shuts down (Wine
 # then fails the test with "wine client error: recvmsg: Connection reset by
 # peer"). When a server is running already, this one exits at once.
-wineserver -p60 >/dev/null 2>&1 || true
-exec wine "$@"
+wineserver -p60 </dev/null >/dev/null 2>&1 || true
+# The services that Wine starts with the first program of a server
+# (services.exe, winedevice.exe, ...) live as long as the server and keep that
+# program's standard error open. Whoever reads it to its end (CTest, the test
+# discovery) would wait for the server to go, the whole minute above; so Wine
+# writes its standard error to a file, passed on while the program runs.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+: >"$work/stderr"
+wine "$@" <&0 2>"$work/stderr" &
+program=$!
+# A test stopped at its time limit stops the program with it.
+trap 'kill -TERM "$program" 2>/dev/null || true' TERM INT HUP
+tail -s 0.1 --pid="$program" -n +1 -f "$work/stderr" >&2 &
+follower=$!
+status=0
+wait "$program" || status=$?
+# After a signal, wait returns early: the program's own end is waited for.
+while kill -0 "$program" 2>/dev/null; do wait "$program" || status=$?; done
+wait "$follower" || true
+exit "$status"
