@@ -211,6 +211,16 @@ class GnomeDesktop(_Session):
     def _marker(self) -> Optional[str]:
         return str(self.runtime_dir)
 
+    def admit(self, uid: int, gid: int) -> None:
+        """Lets programs of another user onto the started desktop (mutter
+        runs as the test's user): the runtime directory, mutter's Wayland
+        socket and, with Xwayland, its Xauthority file become theirs."""
+        paths = [self.runtime_dir, self.runtime_dir / self.wayland_display]
+        if self.xauthority:
+            paths.append(Path(self.xauthority))
+        for path in paths:
+            os.chown(path, uid, gid)
+
     # ----------------------------------------------------------------- life
 
     def start(self) -> None:

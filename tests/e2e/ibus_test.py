@@ -27,6 +27,21 @@ Groups:
   Keyboard an engine without input modes the program knows (IBus's US
            keyboard): nothing is switched, the log names IBus and the
            engine, no error box, and the prompt takes "abc".
+  GnomeWayland, GnomeX11
+           on GNOME's compositor (headless mutter, gnome_desktop.py), the
+           program a native Wayland client or an X11 client of mutter's
+           Xwayland, with Qt's IBus input context as a GNOME session sets
+           it, keys from mutter's remote-desktop session: the text prompt
+           opens in Hiragana and takes 日本語; with Mozc switched to
+           Hiragana first, the address prompt opens in direct input and the
+           caption prompt in Hiragana (かな). There is no gnome-shell here,
+           so GNOME's own input-method path for Wayland clients
+           (text-input-v3 through gnome-shell's IBus client) is not used:
+           Qt talks to ibus-daemon over D-Bus, as it does on X11.
+           Not yet in ctest: on two busy cores the Wayland text prompt now
+           and then lets its first keys past Mozc, and the X11 switch after
+           the caption prompt now and then finds IBus's "dummy" engine and
+           leaves Mozc in Hiragana; both are faults still to be found.
 
 Exit status 77 when IBus, Mozc's engine or the tools are missing (skipped).
 """
@@ -45,11 +60,12 @@ from pathlib import Path
 from typing import Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import (START_TIMEOUT, TOOL_TIMEOUT, WINDOW_TIMEOUT, Desktop,  # noqa: E402
-                     DesktopError, SwayDesktop, run_groups, wait_until)
+from desktop import (EXIT_TIMEOUT, START_TIMEOUT, TOOL_TIMEOUT, WINDOW_TIMEOUT,  # noqa: E402
+                     Desktop, DesktopError, SwayDesktop, run_groups, wait_until)
 from input_method_test import (BUTTON1, BUTTON4, BUTTON6, CAPTION_PROMPT,  # noqa: E402
                                COLOUR_DIALOG, DONE_BOX, LINK_PROMPT, TEXT_PROMPT, TITLE,
                                staged_arguments)
+from gnome_desktop import GnomeDesktop  # noqa: E402
 
 PROGRAM: Path
 HERE = Path(__file__).resolve().parent
@@ -119,6 +135,22 @@ class Monitor:
             self.case.fail(f"{where}: Mozc is in {self.mode()}, not {wanted}\n"
                            f"IBus's panel saw: {events}\n{self.case.program_log()}")
 
+    def wait_field(self, mark: int, wanted: str, where: str) -> None:
+        """Waits until, after event ``mark``, an input context has IBus's
+        focus and keeps it, with Mozc in ``wanted``: the prompt's field, so
+        that its first key goes to Mozc and not past it."""
+        def focused() -> bool:
+            moves = [e["event"] for e in self.events()[mark:]
+                     if e["event"] in ("focus", "unfocus")]
+            return bool(moves) and moves[-1] == "focus" and self.mode() == wanted
+        try:
+            wait_until(focused, WINDOW_TIMEOUT, f"a focused input context in {wanted}",
+                       interval=0.1)
+        except DesktopError:
+            self.wait_mode(wanted, where)
+            self.case.fail(f"{where}: no input context has IBus's focus\n"
+                           f"{self.case.program_log()}")
+
     def activate(self, name: str) -> None:
         self.program.popen.stdin.write(f"activate {name}\n".encode())
         self.program.popen.stdin.flush()
@@ -145,6 +177,8 @@ class IBusCase(unittest.TestCase):
                 os.chown(path, nobody.pw_uid, nobody.pw_gid)
             self.as_user = ["setpriv", f"--reuid={nobody.pw_uid}", f"--regid={nobody.pw_gid}",
                             "--clear-groups"]
+            if isinstance(self.desk, GnomeDesktop):
+                self.desk.admit(nobody.pw_uid, nobody.pw_gid)
         socket = self.home / "bus"
         self.env = {"HOME": str(self.home), "XDG_CONFIG_HOME": str(self.home / ".config"),
                     "XDG_DATA_HOME": str(self.home / ".local" / "share"),
@@ -335,7 +369,88 @@ class WaylandTest(IBusCase):
                          '<FONT SIZE="3" COLOR="#000000">日本語</FONT>'.encode())
 
 
-GROUPS = {"Text": TextTest, "Link": LinkTest, "Wayland": WaylandTest, "Keyboard": KeyboardTest}
+class GnomeCase(IBusCase):
+    """On headless mutter. A Wayland window there is known by its title
+    only (mutter's protocol log), so a prompt counts as closed once the
+    next window of the run has come; the form is driven by keys, its focus
+    starting before 文書作成 as in gnome_test.py."""
+
+    X11 = False
+
+    def make_desktop(self):
+        why = GnomeDesktop.available(self.X11)
+        if why:
+            self.skipTest(why)
+        return GnomeDesktop(x11=self.X11)
+
+    def start(self):
+        prog = self.desk.run(self.as_user + [str(PROGRAM)], env=self.env)
+        self.program = prog
+        self.addCleanup(prog.kill)
+        return prog, self.desk.wait_window(TITLE)
+
+    def finish_by_keys(self, prog, window) -> bytes:
+        """Cancels the colour chooser; Shift+Tab from where the focus comes
+        back to is ＯＫ; the completion box; the clipboard after the run."""
+        self.desk.key(self.desk.wait_window(COLOUR_DIALOG[0]), "Escape")
+        self.desk.key(window, "shift+Tab", "Return")
+        self.desk.key(self.desk.wait_window(DONE_BOX), "Return")
+        self.assertEqual(prog.wait(EXIT_TIMEOUT), 0, prog.output_tail())
+        data = self.desk.read_clipboard()
+        self.assertIsNotNone(data, "the clipboard holds no text after the run")
+        return data
+
+    def test_text_prompt(self):
+        prog, window = self.start()
+        self.monitor.wait_mode(DIRECT, "at start")
+        mark = len(self.monitor.events())
+        self.desk.key(window, "Tab", "Return")                # 文書作成
+        prompt = self.desk.wait_window(TEXT_PROMPT)
+        self.monitor.wait_field(mark, HIRAGANA, "text prompt")
+        self.desk.type_text(prompt, "nihongo")
+        self.desk.key(prompt, "space", "Return")               # convert, commit
+        self.desk.key(prompt, "Return")                        # OK
+        self.desk.wait_window(COLOUR_DIALOG[0])
+        self.monitor.wait_mode(DIRECT, "after the text prompt")
+        self.assertEqual(self.finish_by_keys(prog, window),
+                         '<FONT SIZE="3" COLOR="#000000">日本語</FONT>'.encode(),
+                         f"IBus's panel saw: {self.monitor.events()}\n{self.program_log()}")
+
+    def test_direct_address_then_japanese_caption(self):
+        prog, window = self.start()
+        self.desk.focus(window)
+        self.monitor.activate(HIRAGANA)
+        self.monitor.wait_mode(HIRAGANA, "switched on by the test")
+        self.desk.key(window, "Tab", "Tab", "Tab", "Return")  # リンク作成
+        address = self.desk.wait_window(LINK_PROMPT)
+        self.monitor.wait_mode(DIRECT, "address prompt")
+        self.desk.key(address, "End")
+        self.desk.type_text(address, "a.example/")
+        mark = len(self.monitor.events())
+        self.desk.key(address, "Return")
+        caption = self.desk.wait_window(CAPTION_PROMPT)
+        self.monitor.wait_field(mark, HIRAGANA, "caption prompt")
+        self.desk.type_text(caption, "kana")
+        self.desk.key(caption, "Return")                       # commit
+        self.desk.key(caption, "Return")                       # OK
+        self.desk.wait_window(COLOUR_DIALOG[0])
+        self.monitor.wait_mode(DIRECT, "after the caption prompt")
+        self.assertEqual(
+            self.finish_by_keys(prog, window),
+            '<A HREF="http://a.example/" TARGET="_blank"><FONT SIZE="3" COLOR="#000000">'
+            'かな</FONT></A>'.encode())
+
+
+class GnomeWaylandTest(GnomeCase):
+    X11 = False
+
+
+class GnomeX11Test(GnomeCase):
+    X11 = True
+
+
+GROUPS = {"Text": TextTest, "Link": LinkTest, "Wayland": WaylandTest, "Keyboard": KeyboardTest,
+          "GnomeWayland": GnomeWaylandTest, "GnomeX11": GnomeX11Test}
 
 
 def main() -> int:
