@@ -19,6 +19,32 @@ FormSpeech::FormSpeech(FormWindow* form)
   }
   form->installEventFilter(this);
   toldDescription_ = windowDescription();
+  QAccessible::installActivationObserver(this);
+}
+
+FormSpeech::~FormSpeech() { QAccessible::removeActivationObserver(this); }
+
+void FormSpeech::accessibilityActiveChanged(bool active) {
+  // The window took the focus before the bridge was there to tell it (the
+  // bridge connects to its bus a few milliseconds after start; on a busy
+  // machine the window manager can be quicker), so a screen reader heard
+  // nothing of it. A window that becomes active later is told as usual.
+  if (!active || !form_->isActiveWindow()) return;
+  // Called as the bridge turns on, before it has learnt who listens: what it
+  // is told now would be dropped, so tell it once the event loop comes back.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (!form_->isActiveWindow()) return;  // it has lost the focus meanwhile
+        QAccessible::State activated;
+        activated.active = true;
+        QAccessibleStateChangeEvent activation(form_, activated);
+        QAccessible::updateAccessibility(&activation);
+        QWidget* focus = form_->focusWidget() ? form_->focusWidget() : form_;
+        QAccessibleEvent focused(focus, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focused);
+      },
+      Qt::QueuedConnection);
 }
 
 std::string FormSpeech::captionOf(std::size_t control) const {

@@ -9,8 +9,13 @@
 //       available again
 //   window becomes active again (after a dialog) --> what changed meanwhile
 //       is part of the window's description until the focus leaves it
+//   accessibility comes up while the window is already the active one (the
+//       bridge connects to its bus after the window manager gave the focus,
+//       as on a busy machine) --> the activation and the focus are told
+//       again, once the bridge is ready: the ones sent before were lost
 #pragma once
 
+#include <QAccessible>
 #include <QObject>
 #include <QString>
 #include <cstddef>
@@ -23,10 +28,11 @@ namespace forms {
 
 class FormWindow;
 
-class FormSpeech final : public QObject, public FormView {
+class FormSpeech final : public QObject, public FormView, public QAccessible::ActivationObserver {
  public:
   // After the form's controls have been built.
   explicit FormSpeech(FormWindow* form);
+  ~FormSpeech() override;
 
   QString windowDescription() const;
   // Why the control is greyed out; empty while it is usable.
@@ -39,6 +45,7 @@ class FormSpeech final : public QObject, public FormView {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void accessibilityActiveChanged(bool active) override;
 
  private:
   void changed();

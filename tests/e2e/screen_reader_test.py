@@ -23,6 +23,9 @@ Groups:
   Link   both prompts, a look-alike refused in the caption with the
          character to use instead, the window with the work under way and
          what became unavailable, ＯＫ reached backwards from the window.
+  LateBridge  the window's words when the program's accessibility comes up
+         only after the window took the focus (as on a busy machine): the
+         AT-SPI bus launcher is held while the program starts.
 
 Every wait is bounded and ends as soon as the words are there. Needs Debian's
 python3, orca and speech-dispatcher (exit status 77 when missing: skipped).
@@ -30,7 +33,10 @@ python3, orca and speech-dispatcher (exit status 77 when missing: skipped).
 
 from __future__ import annotations
 
+import os
 import shutil
+import signal
+import subprocess
 import sys
 import unittest
 from pathlib import Path
@@ -255,7 +261,35 @@ class LinkTest(ScreenReaderCase):
         run.finish()
 
 
-GROUPS = {"Text": TextTest, "Image": ImageTest, "Link": LinkTest}
+class LateBridgeTest(ScreenReaderCase):
+    def bus_launcher(self) -> int:
+        """The process that hands programs the AT-SPI bus's address."""
+        out = subprocess.run(
+            ["dbus-send", "--session", "--print-reply=literal", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus.GetConnectionUnixProcessID",
+             "string:org.a11y.Bus"],
+            env=dict(os.environ, **self.env), capture_output=True, text=True, check=True,
+            timeout=WINDOW_TIMEOUT).stdout
+        return int(out.split()[-1])
+
+    def test_window_heard_when_accessibility_comes_late(self):
+        launcher = self.bus_launcher()
+        mark = self.reader.mark()
+        # Held, the program's bridge cannot reach the AT-SPI bus: the window
+        # manager gives the window the focus before the bridge is there.
+        os.kill(launcher, signal.SIGSTOP)
+        try:
+            prog = self.desk.run([str(PROGRAM)], env=self.env)
+            self.addCleanup(prog.kill)
+            form = self.desk.wait_window(TITLE, pid=prog.pid)
+            wait_until(lambda: self.desk.active_window() == form, WINDOW_TIMEOUT,
+                       "the window to take the focus")
+        finally:
+            os.kill(launcher, signal.SIGCONT)
+        self.reader.wait_spoken(TITLE, BEFORE_MODE, INSTRUCTION, since=mark)
+
+
+GROUPS = {"Text": TextTest, "Image": ImageTest, "Link": LinkTest, "LateBridge": LateBridgeTest}
 
 
 def main() -> int:
