@@ -213,6 +213,17 @@ def _kill_group(pgid: int, sig: int) -> None:
         pass
 
 
+def wl_paste(env: dict, mime: str, timeout: float) -> Optional[bytes]:
+    """The Wayland clipboard's content of that type (wl-paste), or None when
+    it has none."""
+    try:
+        done = subprocess.run(["wl-paste", "--no-newline", "--type", mime],
+                              capture_output=True, env=env, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise DesktopError(f"reading the clipboard ({mime}) took over {timeout:g}s") from None
+    return done.stdout if done.returncode == 0 else None
+
+
 class _Session:
     """What an X desktop and a Wayland one share: a private temporary
     directory, the programs started on it and their clean-up."""
@@ -763,12 +774,7 @@ class SwayDesktop(_Session):
 
     def read_clipboard(self, mime: str = "text/plain;charset=utf-8",
                        timeout: float = TOOL_TIMEOUT) -> Optional[bytes]:
-        try:
-            done = subprocess.run(["wl-paste", "--no-newline", "--type", mime],
-                                  capture_output=True, env=self.env(), timeout=timeout)
-        except subprocess.TimeoutExpired:
-            raise DesktopError(f"reading the clipboard ({mime}) took over {timeout:g}s") from None
-        return done.stdout if done.returncode == 0 else None
+        return wl_paste(self.env(), mime, timeout)
 
     def copy_to_clipboard(self, data: bytes) -> Program:
         program = self.run(["wl-copy", "--foreground", "--type", "text/plain;charset=utf-8"],

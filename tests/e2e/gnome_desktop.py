@@ -44,7 +44,7 @@ from pathlib import Path
 from typing import Optional
 
 from desktop import (START_TIMEOUT, TOOL_TIMEOUT, WINDOW_TIMEOUT, Desktop, DesktopError,
-                     Program, _Session, become_subreaper, wait_until)
+                     Program, _Session, become_subreaper, wait_until, wl_paste)
 
 __all__ = ["GnomeDesktop"]
 
@@ -508,9 +508,4 @@ class GnomeDesktop(_Session):
 
     def read_clipboard(self, mime: str = "text/plain;charset=utf-8",
                        timeout: float = TOOL_TIMEOUT) -> Optional[bytes]:
-        try:
-            done = subprocess.run(["wl-paste", "--no-newline", "--type", mime],
-                                  capture_output=True, env=self.env(), timeout=timeout)
-        except subprocess.TimeoutExpired:
-            raise DesktopError(f"reading the clipboard ({mime}) took over {timeout:g}s") from None
-        return done.stdout if done.returncode == 0 else None
+        return wl_paste(self.env(), mime, timeout)
