@@ -61,6 +61,11 @@ class KdeDesktop(Desktop):
         super().__init__(window_manager=False)
         self.home = self.tmp / "home"
         self.home.mkdir()
+        # KWin tells its Wayland clients, Xwayland among them, to repeat no
+        # key: Xwayland repeats as the compositor says, whatever X's own
+        # setting (see _no_key_repeat).
+        (self.home / ".config").mkdir()
+        (self.home / ".config" / "kcminputrc").write_text("[Keyboard]\nKeyRepeat=nothing\n")
         self.bus_address = f"unix:path={self.runtime_dir / 'bus'}"
         self.wayland_display: Optional[str] = None
         self.kwin: Optional[Program] = None
