@@ -27,19 +27,15 @@ std::vector<Fcitx5Context> fcitx5Contexts(const QString& debugInfo) {
   return contexts;
 }
 
-Fcitx5FieldContext fcitx5FieldContext(const QString& debugInfo, const QString& program,
-                                      bool takesInputMethod) {
-  bool unfocused = false;
-  bool programFocused = false;
+bool fcitx5FocusedContextOf(const QString& debugInfo, const QString& program,
+                            bool takesInputMethod) {
   for (const Fcitx5Context& context : fcitx5Contexts(debugInfo)) {
-    if (context.program != program) continue;
-    if (context.focus) programFocused = true;
-    if (context.takesInputMethod() != takesInputMethod) continue;
-    if (context.focus) return Fcitx5FieldContext::kFocused;
-    unfocused = true;
+    if (context.focus && context.program == program &&
+        context.takesInputMethod() == takesInputMethod) {
+      return true;
+    }
   }
-  return unfocused && !programFocused ? Fcitx5FieldContext::kUnfocused
-                                      : Fcitx5FieldContext::kAbsent;
+  return false;
 }
 
 }  // namespace desktop

@@ -30,14 +30,10 @@ struct Fcitx5Context {
 // The contexts of a DebugInfo text; lines of any other form are left out.
 std::vector<Fcitx5Context> fcitx5Contexts(const QString& debugInfo);
 
-// Where fcitx5 is with the context of a field of `program` that takes the
-// input method as `takesInputMethod` says:
-enum class Fcitx5FieldContext {
-  kFocused,    // such a context has the focus: fcitx5 now switches that one
-  kUnfocused,  // there is one, but no context of the program has the focus
-  kAbsent,     // none yet, or another context of the program has the focus
-};
-Fcitx5FieldContext fcitx5FieldContext(const QString& debugInfo, const QString& program,
-                                      bool takesInputMethod);
+// Whether a context of `program` has the focus and takes the input method as
+// `takesInputMethod` says: the field of that program is the one that fcitx5
+// now switches.
+bool fcitx5FocusedContextOf(const QString& debugInfo, const QString& program,
+                            bool takesInputMethod);
 
 }  // namespace desktop

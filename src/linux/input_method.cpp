@@ -121,7 +121,6 @@ class FocusFollower final : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::FocusIn) {
       ++focusCount_;
-      unfocusedSeen_ = 0;
       waited_.start();
       askContexts(focusCount_);
     }
@@ -164,23 +163,8 @@ class FocusFollower final : public QObject {
         const bool takesInputMethod = mode_ != forms::ime::kClosed;
         const QString contexts =
             reply.arguments().isEmpty() ? QString() : reply.arguments().first().toString();
-        const Fcitx5FieldContext where =
-            fcitx5FieldContext(contexts, programName(), takesInputMethod);
-        if (late || where == Fcitx5FieldContext::kFocused) {
+        if (late || fcitx5FocusedContextOf(contexts, programName(), takesInputMethod)) {
           sendSwitch();
-          return;
-        }
-        // On a busy machine the front end may finish creating the window's
-        // context after it stopped looking at that window, and then focuses
-        // it only at the next key, too late for the switch. Seen twice in a
-        // row (not just between the context's creation and its focus), the
-        // field takes the focus once more, which focuses its window's
-        // context; once per field.
-        unfocusedSeen_ = where == Fcitx5FieldContext::kUnfocused ? unfocusedSeen_ + 1 : 0;
-        if (takesInputMethod && unfocusedSeen_ >= 2 && !refocused_) {
-          refocused_ = true;
-          field_->clearFocus();
-          field_->setFocus(Qt::OtherFocusReason);  // a new FocusIn: asked anew
           return;
         }
       }
@@ -203,8 +187,6 @@ class FocusFollower final : public QObject {
   QPointer<QWidget> field_;
   int focusCount_ = 0;
   QElapsedTimer waited_;
-  int unfocusedSeen_ = 0;
-  bool refocused_ = false;
 };
 
 }  // namespace

@@ -213,7 +213,7 @@ class InputMethodCase(unittest.TestCase):
             wait_until(self.prompt_context_focused, WINDOW_TIMEOUT,
                        "fcitx5 to have the field's input context", interval=0.05)
         except DesktopError as e:
-            self.fail(f"{where}: {e}; fcitx5's contexts:\n{self.controller('DebugInfo')}")
+            self.fail(f"{where}: {e}")
         if self.wait_state(ON):
             # fcitx5 names the method of the input context a moment later.
             try:

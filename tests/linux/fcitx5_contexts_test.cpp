@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 using desktop::fcitx5Contexts;
-using desktop::fcitx5FieldContext;
+using desktop::fcitx5FocusedContextOf;
 
 namespace {
 
@@ -36,57 +36,48 @@ TEST(Fcitx5Contexts, EveryContextLineIsRead) {
   EXPECT_TRUE(contexts[3].takesInputMethod());
 }
 
-using State = desktop::Fcitx5FieldContext;
-
 struct Case {
   const char* what;
   const char* listing;
-  bool takesInputMethod;  // of the field, whose program is "zorvane"
-  State state;
+  const char* program;
+  bool takesInputMethod;
+  bool focused;
 };
 
-class FieldContext : public testing::TestWithParam<Case> {};
+class FocusedContext : public testing::TestWithParam<Case> {};
 
-TEST_P(FieldContext, IsWhereFcitx5Is) {
+TEST_P(FocusedContext, IsThePrograms) {
   const Case& c = GetParam();
-  EXPECT_EQ(fcitx5FieldContext(QString::fromUtf8(c.listing), QStringLiteral("zorvane"),
-                               c.takesInputMethod),
-            c.state);
+  EXPECT_EQ(fcitx5FocusedContextOf(QString::fromUtf8(c.listing), QString::fromUtf8(c.program),
+                                   c.takesInputMethod),
+            c.focused);
 }
 
-// cap 1000000003e: a field without input method (the form, an address).
 INSTANTIATE_TEST_SUITE_P(
-    Listings, FieldContext,
+    Listings, FocusedContext,
     testing::Values(Case{"prompt_focused",
-                         "  IC [01] program:zorvane frontend:dbus cap:6000003e focus:1\n", true,
-                         State::kFocused},
-                    // The prompt's context not there yet, the form's still focused.
+                         "  IC [01] program:zorvane frontend:dbus cap:6000003e focus:1\n",
+                         "zorvane", true, true},
+                    // The form (no input method) still focused: the prompt's context is
+                    // not there yet.
                     Case{"form_still_focused",
-                         "  IC [01] program:zorvane frontend:dbus cap:1000000003e focus:1\n", true,
-                         State::kAbsent},
+                         "  IC [01] program:zorvane frontend:dbus cap:1000000003e focus:1\n",
+                         "zorvane", true, false},
                     Case{"address_prompt_focused",
-                         "  IC [02] program:zorvane frontend:dbus cap:1000000003e focus:1\n", false,
-                         State::kFocused},
-                    // The front end created the prompt's context but never focused it.
-                    Case{"prompt_created_unfocused",
-                         "  IC [01] program:zorvane frontend:dbus cap:1000000003e focus:0\n"
-                         "  IC [02] program:zorvane frontend:dbus cap:6000003e focus:0\n",
-                         true, State::kUnfocused},
-                    // Another of the program's contexts has the focus: not unfocused.
-                    Case{"another_context_of_the_program_focused",
-                         "  IC [01] program:zorvane frontend:dbus cap:1000000003e focus:1\n"
-                         "  IC [02] program:zorvane frontend:dbus cap:6000003e focus:0\n",
-                         true, State::kAbsent},
+                         "  IC [02] program:zorvane frontend:dbus cap:1000000003e focus:1\n",
+                         "zorvane", false, true},
                     Case{"another_program_focused",
-                         "  IC [03] program:zorvane-helper frontend:dbus cap:3e focus:1\n", true,
-                         State::kAbsent},
-                    Case{"empty_listing", "", true, State::kAbsent},
+                         "  IC [03] program:zorvane-helper frontend:dbus cap:3e focus:1\n",
+                         "zorvane", true, false},
+                    Case{"none_focused", "  IC [04] program:zorvane frontend:dbus cap:3e focus:0\n",
+                         "zorvane", true, false},
+                    Case{"empty_listing", "", "zorvane", true, false},
                     Case{"other_lines_only",
                          "Group [x11::0] has 0 InputContext(s)\nInput Context without group\n",
-                         true, State::kAbsent},
+                         "zorvane", true, false},
                     Case{"bad_capability",
-                         "  IC [05] program:zorvane frontend:dbus cap:zz focus:1\n", true,
-                         State::kAbsent}),
+                         "  IC [05] program:zorvane frontend:dbus cap:zz focus:1\n", "zorvane",
+                         true, false}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
