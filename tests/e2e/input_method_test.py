@@ -209,11 +209,14 @@ class InputMethodCase(unittest.TestCase):
     def expect_on(self, prompt: int, where: str) -> None:
         """The input method must come on by itself for the prompt; if not,
         noted, and switched on with the trigger key to go on."""
+        # The prompt in front with the keyboard focus, as the person looking
+        # at it has it (on a busy machine the window manager gives it late).
+        self.desk.activate(prompt)
         try:
             wait_until(self.prompt_context_focused, WINDOW_TIMEOUT,
                        "fcitx5 to have the field's input context", interval=0.05)
         except DesktopError as e:
-            self.fail(f"{where}: {e}")
+            self.fail(f"{where}: {e}; fcitx5's contexts:\n{self.controller('DebugInfo')}")
         if self.wait_state(ON):
             # fcitx5 names the method of the input context a moment later.
             try:
