@@ -220,11 +220,17 @@ Outcome switchEngine(int mode, int timeoutMs) {
   // reach IBus between two of them and take the engine: GetEngine then
   // names no engine, or a property goes to a context without one and is
   // lost. A GetEngine before and after the property tells whether the
-  // engine was here; if not, the switch is made again after a pause.
+  // engine was here; if not, the switch is made again after a pause. IBus
+  // ignores a FocusIn of a context that it still counts as focused (it
+  // does, when another one took the focus from it), so a FocusOut comes
+  // first.
   Outcome outcome{Result::kNoSwitch, QStringLiteral("no engine")};
   bool lost = false;
   for (std::size_t attempt = 0; attempt <= kPausesMs.size() && !lost; ++attempt) {
-    if (attempt > 0) QThread::msleep(kPausesMs[attempt - 1]);
+    if (attempt > 0) {
+      bus.send(contextCall("FocusOut"));
+      QThread::msleep(kPausesMs[attempt - 1]);
+    }
     bus.send(contextCall("FocusIn"));
     const QDBusMessage engine = bus.call(contextCall("GetEngine"), QDBus::Block, timeoutMs);
     lost = gone(engine);

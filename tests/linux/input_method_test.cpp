@@ -85,14 +85,19 @@ class FakeIBusContext : public QObject, protected QDBusContext {
 
  public Q_SLOTS:
   void SetCapabilities(uint) {}
-  void FocusIn() { focused_ = true; }
-  void FocusOut() { focused_ = false; }
+  // As IBus: a context that another one took the focus (and the engine)
+  // from still counts as focused itself, and a FocusIn then changes nothing.
+  void FocusIn() {
+    if (focused_.exchange(true)) return;
+    engineHere_ = true;
+  }
+  void FocusOut() { focused_ = engineHere_ = false; }
   QDBusVariant GetEngine() {
-    if (focused_ && elsewhere > 0) {
+    if (engineHere_ && elsewhere > 0) {
       --elsewhere;
-      focused_ = false;
+      engineHere_ = false;
     }
-    const bool here = focused_ && !engine.isEmpty();
+    const bool here = engineHere_ && !engine.isEmpty();
     if (!here && noEngineIsError) {
       sendErrorReply(QDBusError::Failed, QStringLiteral("Input context does not have engine."));
       return {};
@@ -111,13 +116,13 @@ class FakeIBusContext : public QObject, protected QDBusContext {
     }
     if (takeAway > 0) {
       --takeAway;
-      focused_ = false;
+      engineHere_ = false;
     }
     if (refuse) sendErrorReply(QDBusError::AccessDenied, QStringLiteral("not allowed"));
   }
 
  private:
-  std::atomic<bool> focused_{false};
+  std::atomic<bool> focused_{false}, engineHere_{false};
   QMutex mutex_;
   QStringList activated_;
 };
