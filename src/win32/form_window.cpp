@@ -136,7 +136,6 @@ bool FormWindow::create() {
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), instance, nullptr);
     if (!c) return false;
     SetWindowLongPtrW(c, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(controlProcedure));
-    ImmAssociateContext(c, nullptr);
     // Buttons are made unchecked.
     if ((d.kind == ControlKind::OptionButton || d.kind == ControlKind::CheckBox) && d.initiallyOn) {
       SendMessageW(c, BM_SETCHECK, BST_CHECKED, 0);
@@ -191,6 +190,9 @@ void FormWindow::show(int showCommand) {
   // Focus rectangles show from the start, not only after the first key.
   SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
   UpdateWindow(hwnd_);
+  // The input method stays off on the controls too. Nothing reaches them
+  // before the messages are read, so this waits until the window shows.
+  for (HWND control : controls_) ImmAssociateContext(control, nullptr);
   if (GetActiveWindow() == hwnd_) SetFocus(hwnd_);
 }
 
@@ -247,8 +249,12 @@ void FormWindow::applyDpi(UINT dpi, const RECT* suggested) {
     // Where the description places it, kept within the monitor's work area.
     const RECT kept = keptOnMonitor(
         hwnd_, {w.x, w.y, w.x + clientWidth + frame.cx, w.y + clientHeight + frame.cy});
-    SetWindowPos(hwnd_, nullptr, kept.left, kept.top, kept.right - kept.left,
-                 kept.bottom - kept.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Made there already, as a rule: then it is not moved again.
+    RECT now{};
+    if (!GetWindowRect(hwnd_, &now) || !EqualRect(&now, &kept)) {
+      SetWindowPos(hwnd_, nullptr, kept.left, kept.top, kept.right - kept.left,
+                   kept.bottom - kept.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
   }
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
