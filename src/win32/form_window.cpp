@@ -298,10 +298,13 @@ LRESULT FormWindow::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM
       DestroyWindow(hwnd_);
       return 0;
     case WM_GETOBJECT:
-      // The descriptions are set before any client's question is answered.
-      descriptions_.asked();
+      // The descriptions are set before any client's question is answered
+      // (not once the window is going: they have been forgotten then).
+      if (!closed_) descriptions_.asked();
       break;
-    case kControlAsked: descriptions_.asked(); return 0;
+    case kControlAsked:
+      if (!closed_) descriptions_.asked();
+      return 0;
     case WM_DESTROY:
       closed_ = true;
       descriptions_.forget();
