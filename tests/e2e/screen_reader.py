@@ -58,9 +58,13 @@ _LAUNCHER = textwrap.dedent("""\
     debug.debugLevel = debug.LEVEL_INFO
     debug.debugFile = open(sys.argv[1], "w", buffering=1)
     from orca import orca
-    manager = orca.getSettingsManager()
+    from orca import settings_manager
+    # Orca 43 names its accessors in camel case, Orca 47 and later in snake case.
+    manager = getattr(settings_manager, "get_manager", None) or settings_manager.getManager
+    manager = manager()
     manager.activate(sys.argv[2], {})
-    sys.path.insert(0, manager.getPrefsDir())
+    prefs_dir = getattr(manager, "get_prefs_dir", None) or manager.getPrefsDir
+    sys.path.insert(0, prefs_dir())
     sys.exit(orca.main())
 """)
 
@@ -227,4 +231,8 @@ class ScreenReader:
         except OSError:
             log = []
         tail = "\n".join(log[-30:])
-        return f"timed out waiting for {what}; spoken since the mark:\n{lines}\nOrca's log:\n{tail}"
+        text = f"timed out waiting for {what}; spoken since the mark:\n{lines}\nOrca's log:\n{tail}"
+        if self.process is not None and self.process.poll() is not None:
+            text += (f"\nOrca ended with status {self.process.poll()}; its output:\n"
+                     f"{self.process.output_tail()}")
+        return text
