@@ -120,6 +120,8 @@ class ScreenReader:
             DefaultLanguage "en"
             Timeout 0
         """))
+        # Orca 47 and later ask for the language of the locale, "c" in
+        # the C locale: it is declared UTF-8 too.
         # One line an utterance, written at once (an utterance cut short
         # by the next one is left out whole, not torn): the module strips
         # nothing, and line breaks inside an utterance become spaces.
@@ -134,6 +136,7 @@ class ScreenReader:
             DefaultVoice "en"
             GenericLanguage "ja" "ja" "utf-8"
             GenericLanguage "en" "en" "utf-8"
+            GenericLanguage "c" "en" "utf-8"
         """))
 
     def start(self) -> None:
