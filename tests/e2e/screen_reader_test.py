@@ -56,6 +56,8 @@ BEFORE_MODE = "まず作業を選んで下さい（文書作成、画像挿入�
 INSTRUCTION = "チェック項目を確認後ＯＫボタンを押して下さい"
 FINISH = "ＯＫボタンでタグを作り、クリップボードにコピーします"
 UNAVAILABLE = "使えなくなりました："
+# The role Orca says for a push button: "push button" up to Orca 46, "button" from 47.
+BUTTON = "button"
 AVAILABLE = "使えるようになりました："
 
 
@@ -173,7 +175,7 @@ class ScreenReaderCase(unittest.TestCase):
 class TextTest(ScreenReaderCase):
     def test_text_mode_by_keyboard(self):
         run = self.run_program()
-        self.tab(run, TITLE, 1, "文書作成", "push button")
+        self.tab(run, TITLE, 1, "文書作成", BUTTON)
 
         # The prompt, and two pastes it refuses, each said with its hint.
         run.keys(TITLE, "space", then=(TEXT_PROMPT, "文字列を入力して下さい"))
@@ -207,7 +209,7 @@ class TextTest(ScreenReaderCase):
         # On to ＯＫ: the speed group comes now, placement and shrinking not.
         self.tab(run, TITLE, 6, "スクロールの速度", "遅い")
         self.tab(run, TITLE, 3, "改行", "する")
-        self.tab(run, TITLE, 2, "ＯＫ", "push button")
+        self.tab(run, TITLE, 2, "ＯＫ", BUTTON)
         run.finish()
 
 
@@ -238,7 +240,7 @@ class ImageTest(ScreenReaderCase):
         self.assertState(lines, "する", "selected")
         lines = self.tab(run, TITLE, 2, "改行", "する", "radio button")
         self.assertState(lines, "する", "not selected")
-        self.tab(run, TITLE, 2, "ＯＫ", "push button")
+        self.tab(run, TITLE, 2, "ＯＫ", BUTTON)
         run.finish()
 
 
@@ -257,7 +259,7 @@ class LinkTest(ScreenReaderCase):
         run.heard_from(mark, TITLE, "リンク作成作業", INSTRUCTION, FINISH)
         run.heard_from(mark, UNAVAILABLE + "スクロールの速度、画像縮小")
         # ＯＫ is the last tab stop: from the window, Shift+Tab reaches it.
-        run.keys(TITLE, "shift+Tab", then=("ＯＫ", "push button"))
+        run.keys(TITLE, "shift+Tab", then=("ＯＫ", BUTTON))
         run.finish()
 
 
