@@ -355,7 +355,7 @@ class WaylandDesktop:
 
     def __init__(self, work: Path, session_bus: bool):
         sys.path.insert(0, str(ROOT / "tests" / "e2e"))
-        from desktop import SwayDesktop  # noqa: E402  (the tests' own set-up)
+        from sway_desktop import SwayDesktop  # noqa: E402  (the tests' own set-up)
         self.procs: list[subprocess.Popen] = []
         self.sway = SwayDesktop(config=['for_window [app_id=".*"] floating enable',
                                         'for_window [title=".*"] floating enable'])

@@ -34,8 +34,9 @@ from pathlib import Path
 from typing import Callable, Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import (EXIT_TIMEOUT, TOOL_TIMEOUT, WINDOW_TIMEOUT, Desktop, Program,  # noqa: E402
-                     SwayDesktop, wait_until)
+from desktop import EXIT_TIMEOUT, TOOL_TIMEOUT, WINDOW_TIMEOUT, Program, wait_until  # noqa: E402
+from sway_desktop import SwayDesktop  # noqa: E402
+from x11_desktop import Desktop  # noqa: E402
 
 DRIVER = ""
 KEEPER = ""

@@ -23,7 +23,8 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import WINDOW_TIMEOUT, Desktop, SwayDesktop, wait_until  # noqa: E402
+from sway_desktop import SwayDesktop  # noqa: E402
+from x11_desktop import Desktop  # noqa: E402
 
 TITLE = "Zorvane編集ツール　Ver1.04"
 DRIVER: Path

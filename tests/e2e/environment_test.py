@@ -31,7 +31,8 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import Desktop, run_groups, wait_until  # noqa: E402
+from desktop import run_groups, wait_until  # noqa: E402
+from x11_desktop import Desktop  # noqa: E402
 
 TITLE = "Zorvane編集ツール　Ver1.04"
 PROMPT_TITLE = "変換前文字列入力"

@@ -49,8 +49,9 @@ from pathlib import Path
 from typing import Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import (START_TIMEOUT, WINDOW_TIMEOUT, Desktop, DesktopError, run_groups,  # noqa: E402
+from desktop import (START_TIMEOUT, WINDOW_TIMEOUT, DesktopError, run_groups,  # noqa: E402
                      wait_until)
+from x11_desktop import Desktop  # noqa: E402
 
 PROGRAM: Path
 

@@ -41,8 +41,10 @@ import subprocess
 from pathlib import Path
 from typing import Optional
 
-from desktop import (START_TIMEOUT, TOOL_TIMEOUT, WINDOW_TIMEOUT, Desktop, DesktopError, Program,
-                     SwayDesktop, become_subreaper, wait_until)
+from desktop import (START_TIMEOUT, TOOL_TIMEOUT, WINDOW_TIMEOUT, DesktopError, Program,
+                     become_subreaper, wait_until)
+from sway_desktop import SwayDesktop
+from x11_desktop import Desktop
 
 __all__ = ["KdeDesktop"]
 
@@ -238,17 +240,8 @@ class KdeDesktop(Desktop):
 
     # ------------------------------------------------------------ clipboard
 
-    # wl-paste in this desktop's environment, as on sway: the content for a
-    # type, None when empty or refused.
+    # wl-paste and wl-copy in this desktop's environment, as on sway: the
+    # content for a type, None when empty or refused; a copy as a Wayland
+    # program makes it.
     read_wayland_clipboard = SwayDesktop.read_clipboard
-
-    def copy_to_wayland_clipboard(self, data: bytes) -> Program:
-        """Copies as a Wayland program would: a wl-copy that serves until
-        something else is copied (ended by close())."""
-        program = self.run(["wl-copy", "--foreground", "--type", "text/plain;charset=utf-8"],
-                           stdin=subprocess.PIPE)
-        program.popen.stdin.write(data)
-        program.popen.stdin.close()
-        wait_until(lambda: self.read_wayland_clipboard() == data, TOOL_TIMEOUT,
-                   "wl-copy to own the clipboard")
-        return program
+    copy_to_wayland_clipboard = SwayDesktop.copy_to_clipboard

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # End-to-end tests of the Windows program under Wine on Xvfb with openbox
-# (windows_test.py, on desktop.py and the Linux runs' steps), in a Wine prefix
+# (windows_test.py, on x11_desktop.py and the Linux runs' steps), in a Wine prefix
 # of their own: the unit tests' prefix runs without a display. Theirs is
 # made from the unit tests' prefix, whose Windows binaries it shares through
 # hard links (about 680 MB of the 695).

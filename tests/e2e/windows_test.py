@@ -67,7 +67,8 @@ from typing import Optional
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import window_test  # noqa: E402
 import workflow_test as wf  # noqa: E402
-from desktop import Desktop, DesktopError, run_groups, wait_until  # noqa: E402
+from desktop import DesktopError, run_groups, wait_until  # noqa: E402
+from x11_desktop import Desktop  # noqa: E402
 
 PROGRAM: Path
 FAULTY: Path

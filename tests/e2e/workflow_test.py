@@ -48,8 +48,9 @@ from pathlib import Path
 from typing import Iterable, Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import (WINDOW_TIMEOUT, Desktop, DesktopError, program_and_groups,  # noqa: E402
-                     run_groups, wait_until)
+from desktop import (WINDOW_TIMEOUT, DesktopError, program_and_groups, run_groups,  # noqa: E402
+                     wait_until)
+from x11_desktop import Desktop  # noqa: E402
 
 PROGRAM: Path
 
