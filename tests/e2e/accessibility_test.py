@@ -49,8 +49,8 @@ from typing import Callable, Optional
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from desktop import (WINDOW_TIMEOUT, DesktopError, program_and_groups, run_groups,  # noqa: E402
                      wait_until)
-from workflow_test import (DONE_BOX, IMAGE_PROMPT, IMAGE_WARNING, LINK_PROMPT,  # noqa: E402
-                           CAPTION_PROMPT, COLOUR_DIALOG, TEXT_PROMPT, TITLE, font, link)
+from form_driver import (DONE_BOX, IMAGE_PROMPT, IMAGE_WARNING, LINK_PROMPT,  # noqa: E402
+                         CAPTION_PROMPT, COLOUR_DIALOG, TEXT_PROMPT, TITLE, font, link)
 from x11_desktop import Desktop  # noqa: E402
 
 PROGRAM: Path

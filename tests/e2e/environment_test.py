@@ -32,10 +32,9 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from desktop import run_groups, wait_until  # noqa: E402
+from form_driver import TEXT_PROMPT, TITLE  # noqa: E402
 from x11_desktop import Desktop  # noqa: E402
 
-TITLE = "Zorvane編集ツール　Ver1.04"
-PROMPT_TITLE = "変換前文字列入力"
 NO_WINDOW = 1  # the exit status when no window can be shown
 PROGRAM: Path
 
@@ -85,8 +84,8 @@ class LocaleTest(unittest.TestCase):
             wait_until(lambda: self.wm_name(desk, window) == want, 20,
                        f"{want} (last: {self.wm_name(desk, window)})")
             desk.key(window, "Tab", "Return")  # BUTTON1: the text prompt opens
-            prompt = desk.wait_window(PROMPT_TITLE, pid=prog.pid)
-            want = f'WM_NAME(COMPOUND_TEXT) = "{PROMPT_TITLE}"'
+            prompt = desk.wait_window(TEXT_PROMPT, pid=prog.pid)
+            want = f'WM_NAME(COMPOUND_TEXT) = "{TEXT_PROMPT}"'
             wait_until(lambda: self.wm_name(desk, prompt) == want, 20,
                        f"{want} (last: {self.wm_name(desk, prompt)})")
             prog.kill()

@@ -42,8 +42,8 @@ import clipboard_test  # noqa: E402
 import workflow_test  # noqa: E402
 from accessibility_test import AccessibilityCase  # noqa: E402
 from desktop import EXIT_TIMEOUT, WINDOW_TIMEOUT, run_groups, wait_until  # noqa: E402
+from form_driver import DONE_BOX, TEXT_PROMPT, bind_characters, font  # noqa: E402
 from kde_desktop import KdeDesktop  # noqa: E402
-from workflow_test import DONE_BOX, TEXT_PROMPT, font  # noqa: E402
 
 
 # ------------------------------------------------------------ X11 clients
@@ -53,7 +53,7 @@ class OnKde:
 
     def setUp(self):
         self.desk = KdeDesktop.for_test(self)
-        workflow_test.bind_characters(self.desk.display, self.CHARACTERS)
+        bind_characters(self.desk.display, self.CHARACTERS)
 
 
 def workflow_group(base: type) -> type:

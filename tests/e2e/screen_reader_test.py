@@ -44,9 +44,9 @@ from typing import Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from desktop import WINDOW_TIMEOUT, program_and_groups, run_groups, wait_until  # noqa: E402
+from form_driver import (CAPTION_PROMPT, COLOUR_DIALOG, DONE_BOX, IMAGE_PROMPT,  # noqa: E402
+                         IMAGE_WARNING, LINK_PROMPT, TEXT_PROMPT, TITLE)
 from screen_reader import ScreenReader, missing_screen_reader  # noqa: E402
-from workflow_test import (CAPTION_PROMPT, COLOUR_DIALOG, DONE_BOX, IMAGE_PROMPT,  # noqa: E402
-                           IMAGE_WARNING, LINK_PROMPT, TEXT_PROMPT, TITLE)
 from x11_desktop import Desktop  # noqa: E402
 
 PROGRAM: Path
