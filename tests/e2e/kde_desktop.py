@@ -216,6 +216,25 @@ class KdeDesktop(Desktop):
         wait_until(lambda: self._tool(["xdotool", "getwindowfocus", "-f"], check=False).strip()
                    == str(window), timeout, f"window {window:#x} to have the keyboard focus")
 
+    def key(self, window: int, *keys: str) -> None:
+        """Activates the window and presses the keys, as Desktop.key does,
+        but a key held with modifiers ("ctrl+a", "alt+h", "shift+Tab") goes
+        to the window as a sent event that carries its modifiers.
+
+        Each time KWin gives a window the keyboard it tells Xwayland the
+        seat's modifiers, none, and Xwayland takes them as the keyboard's
+        state, forgetting a modifier that xdotool holds through XTEST. KWin
+        may do so just after X's focus has moved (once the window's surface
+        is known to it), and when that falls between xdotool's Ctrl and its
+        A, "ctrl+a" types an "a". Qt reads a sent key's modifiers from the
+        event itself."""
+        self.activate(window)
+        for key in keys:
+            if "+" in key:
+                self._tool(["xdotool", "key", "--window", str(window), key])
+            else:
+                self._tool(["xdotool", "key", "--clearmodifiers", key])
+
     def screenshot(self, path: "os.PathLike[str] | str", window: Optional[int] = None) -> Path:
         """Saves a PNG of one window. Xwayland is rootless (there is no
         picture of the whole screen), and it has none of a window until KWin
