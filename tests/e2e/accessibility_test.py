@@ -284,13 +284,9 @@ class AccessibilityCase(unittest.TestCase):
         global pyatspi
         desk = Desktop()
         desk.start()
-        socket = desk.tmp / "session-bus"
-        address = f"unix:path={socket}"
-        env = {"DBUS_SESSION_BUS_ADDRESS": address, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
+        env = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
         try:
-            desk.run(["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                      f"--address={address}"], env=env)
-            wait_until(socket.exists, WAIT, "the session bus")
+            address = env["DBUS_SESSION_BUS_ADDRESS"] = desk.start_session_bus(env)
             os.environ.update({"DBUS_SESSION_BUS_ADDRESS": address, "DISPLAY": desk.display})
             import pyatspi as module
             from gi.repository import Atspi

@@ -297,6 +297,21 @@ class Session:
         self._programs.append(program)
         return program
 
+    def start_session_bus(self, env: Optional[dict] = None) -> str:
+        """Starts a private D-Bus session bus (dbus-daemon) on the desktop
+        and returns its address once it listens. ``env`` is added to the
+        environment of the bus and of the services it starts on demand,
+        which get the bus's address too; the bus ends with close()."""
+        socket = self.tmp / "session-bus"
+        address = f"unix:path={socket}"
+        self.run(["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--address={address}"],
+                 env=dict(env or {}, DBUS_SESSION_BUS_ADDRESS=address))
+        try:
+            wait_until(socket.exists, START_TIMEOUT, "the session bus")
+        except DesktopError:
+            raise DesktopError(self._failure("the session bus to listen")) from None
+        return address
+
     def _tool(self, args: Sequence[str], input: Optional[bytes] = None,
               timeout: float = TOOL_TIMEOUT, check: bool = True) -> str:
         return self._tool_bytes(args, input, timeout, check).decode(errors="replace")

@@ -121,12 +121,8 @@ class ScreenReaderCase(unittest.TestCase):
         desk = Desktop()
         try:
             desk.start()
-            socket = desk.tmp / "session-bus"
-            address = f"unix:path={socket}"
-            env = {"DBUS_SESSION_BUS_ADDRESS": address, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
-            desk.run(["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                      f"--address={address}"], env=env)
-            wait_until(socket.exists, WINDOW_TIMEOUT, "the session bus")
+            env = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
+            env["DBUS_SESSION_BUS_ADDRESS"] = desk.start_session_bus(env)
             reader = ScreenReader(desk, env)
             reader.start()
         except BaseException:
