@@ -35,7 +35,7 @@ from pathlib import Path
 from typing import Callable, Iterable, Optional, Sequence
 
 __all__ = ["Session", "DesktopError", "Program", "wait_until", "become_subreaper",
-           "reap_orphans", "wl_paste", "program_and_groups", "run_groups", "START_TIMEOUT",
+           "reap_orphans", "wl_paste", "script_arguments", "program_and_groups", "run_groups", "START_TIMEOUT",
            "WINDOW_TIMEOUT", "TOOL_TIMEOUT", "EXIT_TIMEOUT"]
 
 
@@ -369,16 +369,29 @@ class Session:
         return statuses.get(pid)
 
 
-def program_and_groups(description: str, groups: dict) -> argparse.Namespace:
-    """The command line of a script of test groups: ``--program`` (resolved)
-    and the names of the groups to run, each checked against ``groups``."""
+def script_arguments(description: str, groups: Iterable[str],
+                     options: Callable[[argparse.ArgumentParser], object] = lambda parser: None
+                     ) -> argparse.Namespace:
+    """The command line of a script of test groups: the options that
+    ``options`` adds to the parser, and the names of the groups to run
+    (``args.groups``), each checked against ``groups``."""
+    groups = list(groups)
     parser = argparse.ArgumentParser(description=description)
-    parser.add_argument("--program", required=True, type=Path)
+    options(parser)
     parser.add_argument("groups", nargs="*", metavar="GROUP", help=", ".join(groups))
     args = parser.parse_args()
     unknown = [g for g in args.groups if g not in groups]
     if unknown:
         parser.error(f"unknown group {unknown[0]}; choose from {', '.join(groups)}")
+    return args
+
+
+def program_and_groups(description: str, groups: dict) -> argparse.Namespace:
+    """The command line of a script of test groups: ``--program`` (resolved)
+    and the names of the groups to run, each checked against ``groups``."""
+    args = script_arguments(description, groups,
+                            lambda parser: parser.add_argument("--program", required=True,
+                                                               type=Path))
     args.program = args.program.resolve()
     return args
 

@@ -68,7 +68,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import form_driver as form  # noqa: E402
 import window_test  # noqa: E402
 import workflow_test  # noqa: E402
-from desktop import DesktopError, run_groups, wait_until  # noqa: E402
+from desktop import DesktopError, run_groups, script_arguments, wait_until  # noqa: E402
 from x11_desktop import Desktop  # noqa: E402
 
 PROGRAM: Path
@@ -753,20 +753,19 @@ GROUPS = {"Window": WindowTest, "Faults": FaultsTest, "Fragments": FragmentsTest
 def main() -> int:
     global PROGRAM, FAULTY, IDLE, RECORDER, PREFIX, LOCALES, SHOTS, AUTHOR_HOST, DOWNLOAD_HOST
     global BASE_PREFIX, WINE_RUN
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    for name in ("program", "faulty", "idle", "recorder", "prefix", "locales"):
-        parser.add_argument(f"--{name}", required=True, type=Path)
-    parser.add_argument("--shots", type=Path, help="where to keep the screenshot of the form")
-    parser.add_argument("--base-prefix", type=Path,
-                        help="the prefix to copy the test's own from (hard links for binaries)")
-    parser.add_argument("--wine-run", type=Path, help="tests/support/wine_run.sh, which makes it")
-    parser.add_argument("--author-host", default=AUTHOR_HOST)
-    parser.add_argument("--download-host", default=DOWNLOAD_HOST)
-    parser.add_argument("groups", nargs="*", metavar="GROUP", help=", ".join(GROUPS))
-    args = parser.parse_args()
-    unknown = [g for g in args.groups if g not in GROUPS]
-    if unknown:
-        parser.error(f"unknown group {unknown[0]}; choose from {', '.join(GROUPS)}")
+
+    def options(parser: argparse.ArgumentParser) -> None:
+        for name in ("program", "faulty", "idle", "recorder", "prefix", "locales"):
+            parser.add_argument(f"--{name}", required=True, type=Path)
+        parser.add_argument("--shots", type=Path, help="where to keep the screenshot of the form")
+        parser.add_argument("--base-prefix", type=Path,
+                            help="the prefix to copy the test's own from (hard links for "
+                                 "binaries)")
+        parser.add_argument("--wine-run", type=Path,
+                            help="tests/support/wine_run.sh, which makes it")
+        parser.add_argument("--author-host", default=AUTHOR_HOST)
+        parser.add_argument("--download-host", default=DOWNLOAD_HOST)
+    args = script_arguments(__doc__.splitlines()[0], GROUPS, options)
     PROGRAM, FAULTY = args.program.resolve(), args.faulty.resolve()
     IDLE, RECORDER = args.idle.resolve(), args.recorder.resolve()
     PREFIX, LOCALES = args.prefix.resolve(), args.locales.resolve()
