@@ -88,6 +88,12 @@ AT_START = {"disabled": ["BUTTON6"], "enabled": MODE_BUTTONS + ALL_OPTIONS}
 MODE_LOCKED = {"disabled": MODE_BUTTONS, "enabled": ["BUTTON6"]}
 
 
+def centre(name: str) -> tuple[int, int]:
+    """The middle of a control, in the window's client coordinates."""
+    x, y, w, h = CONTROLS[name]
+    return x + w // 2, y + h // 2
+
+
 def font(size: str, colour: str, inner: str) -> str:
     return f'<FONT SIZE="{size}" COLOR="{colour}">{inner}</FONT>'
 
@@ -254,9 +260,9 @@ class Run:
     # The form.
     def click(self, *names: str) -> None:
         for name in names:
-            x, y, w, h = CONTROLS[name]
+            x, y, _, _ = CONTROLS[name]
             if name.startswith("BUTTON"):
-                self.desk.click(self.window, x + w // 2, y + h // 2)
+                self.desk.click(self.window, *centre(name))
             else:
                 self.desk.click(self.window, x + 6, y + 10)  # over the mark
 
