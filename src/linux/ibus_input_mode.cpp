@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QThread>
+#include <array>
 
 #include "toolkit/toolkit.h"
 
@@ -24,9 +26,15 @@ const char* const kConnection = "zorvane-ibus";
 constexpr uint kCapabilityFocus = 8;  // IBUS_CAP_FOCUS
 constexpr uint kPropertyChecked = 1;  // PROP_STATE_CHECKED
 constexpr qint64 kAddressFileMax = 64 * 1024;
-// How often the switch is made when another context takes the engine away
-// in the middle of it.
-constexpr int kAttempts = 3;
+// What GetEngine names for a context that does not have the engine (IBus
+// 1.5's stand-in; older releases answer with an error instead).
+const char* const kNoEngine = "dummy";
+// The pauses before the switch is made again, when the engine was not at
+// this program's context (another client's focus change reached IBus
+// between this program's FocusIn and its next call): one more attempt per
+// pause, each later than the one before, so that IBus has handled what was
+// on its way from the other client. About half a second in all.
+constexpr std::array<unsigned long, 4> kPausesMs{10, 40, 120, 300};
 
 // The connection to IBus's bus and this program's input context on it.
 struct Session {
@@ -207,25 +215,37 @@ Outcome switchEngine(int mode, int timeoutMs) {
   QDBusConnection bus(QString::fromLatin1(kConnection));
   // The calls reach IBus, and the engine, in this order, and no field of
   // this program takes IBus's focus meanwhile (setMode runs between prompts;
-  // a blocking call handles no events). But a context of another client can
-  // take the focus, and the engine, between two of them (Qt's own, a moment
-  // after a prompt has closed); the property then goes to a context without
-  // an engine and is lost. A GetEngine after it tells whether the engine was
-  // still here; if not, the switch is made again.
+  // a blocking call handles no events). But a focus change of another
+  // client, or one that Qt's own context sent before setMode began, can
+  // reach IBus between two of them and take the engine: GetEngine then
+  // names no engine, or a property goes to a context without one and is
+  // lost. A GetEngine before and after the property tells whether the
+  // engine was here; if not, the switch is made again after a pause. IBus
+  // ignores a FocusIn of a context that it still counts as focused (it
+  // does, when another one took the focus from it), so a FocusOut comes
+  // first.
   Outcome outcome{Result::kNoSwitch, QStringLiteral("no engine")};
   bool lost = false;
-  for (int attempt = 0; attempt < kAttempts && !lost; ++attempt) {
+  for (std::size_t attempt = 0; attempt <= kPausesMs.size() && !lost; ++attempt) {
+    if (attempt > 0) {
+      bus.send(contextCall("FocusOut"));
+      QThread::msleep(kPausesMs[attempt - 1]);
+    }
     bus.send(contextCall("FocusIn"));
     const QDBusMessage engine = bus.call(contextCall("GetEngine"), QDBus::Block, timeoutMs);
     lost = gone(engine);
     if (engine.type() != QDBusMessage::ReplyMessage) {
-      // No engine at all, or taken already: asked again.
       outcome = {noAnswer(engine) ? Result::kNoFramework : Result::kNoSwitch,
                  QStringLiteral("no engine (") + said(engine) + u')'};
       if (noAnswer(engine)) break;
       continue;
     }
     const QString name = engineName(engine);
+    if (name.isEmpty() || name == QLatin1String(kNoEngine)) {
+      outcome = {Result::kNoSwitch, QStringLiteral("no engine at its input context (%1)")
+                                        .arg(name.isEmpty() ? QStringLiteral("none") : name)};
+      continue;
+    }
     const QString property = modeProperty(name, mode);
     if (property.isEmpty()) {
       outcome = {Result::kNoSwitch,
@@ -242,7 +262,7 @@ Outcome switchEngine(int mode, int timeoutMs) {
     }
     const QDBusMessage after = bus.call(contextCall("GetEngine"), QDBus::Block, timeoutMs);
     lost = gone(after);
-    if (after.type() == QDBusMessage::ReplyMessage) {
+    if (after.type() == QDBusMessage::ReplyMessage && engineName(after) == name) {
       outcome = {Result::kSwitched, QStringLiteral("engine ") + name};
       break;
     }

@@ -7,9 +7,11 @@
 // only a context's own client call it, so this program switches the engine
 // through an input context of its own on IBus's bus:
 //
-//   FocusIn (the engine moves to it) -> GetEngine -> PropertyActivate
-//   ("InputMode.Hiragana" or "InputMode.Direct", Mozc's input modes) ->
-//   GetEngine (still here? else all again) -> FocusOut (the engine moves on)
+//   FocusIn (the engine moves to it) -> GetEngine (here? IBus names
+//   "dummy" when not) -> PropertyActivate ("InputMode.Hiragana" or
+//   "InputMode.Direct", Mozc's input modes) -> GetEngine (still here?) ->
+//   FocusOut (the engine moves on); when the engine was elsewhere, all again
+//   after a short pause, a few times at most
 //
 // IBus's bus is found as its clients find it: IBUS_ADDRESS, else the address
 // file IBus writes for the display (IBUS_ADDRESS_FILE, else under the user's

@@ -5,6 +5,8 @@
 #include <initguid.h>
 #include <oleacc.h>
 
+#include "win32/system_library.h"
+
 namespace forms::win32 {
 namespace {
 
@@ -18,42 +20,64 @@ constexpr int kAssertive = 2;
 constexpr DWORD EVENT_OBJECT_LIVEREGIONCHANGED = 0x8019;
 #endif
 
+struct Service {
+  bool tried = false;
+  IAccPropServices* made = nullptr;
+};
+
+Service& service() {
+  static Service s;
+  return s;
+}
+
+IAccPropServices* makeServices() {
+  // COM is looked up when first needed (system_library.h): most runs never
+  // meet a screen reader.
+  using InitializeFn = HRESULT(WINAPI*)(LPVOID, DWORD);
+  using CreateFn = HRESULT(WINAPI*)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*);
+  const auto initialize = systemLibraryFunction<InitializeFn>(L"ole32.dll", "CoInitializeEx");
+  const auto create = systemLibraryFunction<CreateFn>(L"ole32.dll", "CoCreateInstance");
+  if (!initialize || !create) return nullptr;
+  const HRESULT com = initialize(nullptr, COINIT_APARTMENTTHREADED);
+  (void)com;  // S_FALSE or RPC_E_CHANGED_MODE: COM is there already
+  IAccPropServices* s = nullptr;
+  if (FAILED(create(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                    reinterpret_cast<void**>(&s)))) {
+    return nullptr;
+  }
+  return s;
+}
+
 // The annotation service, made once; null where it cannot be had.
 IAccPropServices* services() {
-  static IAccPropServices* const made = [] {
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    (void)com;  // S_FALSE or RPC_E_CHANGED_MODE: COM is there already
-    IAccPropServices* s = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IAccPropServices, reinterpret_cast<void**>(&s)))) {
-      return static_cast<IAccPropServices*>(nullptr);
-    }
-    return s;
-  }();
-  return made;
+  Service& s = service();
+  if (!s.tried) {
+    s.tried = true;
+    s.made = makeServices();
+  }
+  return s.made;
 }
 
 }  // namespace
 
-void describe(HWND window, const std::wstring& description) {
-  IAccPropServices* s = services();
-  if (!s) return;
-  MSAAPROPID property = PROPID_ACC_DESCRIPTION;
-  if (description.empty()) {
-    s->ClearHwndProps(window, OBJID_CLIENT, CHILDID_SELF, &property, 1);
-  } else {
-    s->SetHwndPropStr(window, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_DESCRIPTION,
-                      description.c_str());
+void describe(HWND window, const std::wstring& description, bool announce) {
+  if (IAccPropServices* s = services()) {
+    MSAAPROPID property = PROPID_ACC_DESCRIPTION;
+    if (description.empty()) {
+      s->ClearHwndProps(window, OBJID_CLIENT, CHILDID_SELF, &property, 1);
+    } else {
+      s->SetHwndPropStr(window, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_DESCRIPTION,
+                        description.c_str());
+    }
   }
-  NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, window, OBJID_CLIENT, CHILDID_SELF);
+  if (announce) NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, window, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void presentHint(HWND field, HWND line, const std::wstring& hint, bool refusedNow) {
   SetWindowTextW(line, hint.c_str());
-  describe(field, hint);
+  describe(field, hint, true);
   if (IAccPropServices* s = services()) {
-    VARIANT live;
-    VariantInit(&live);
+    VARIANT live{};
     live.vt = VT_I4;
     live.lVal = kAssertive;
     s->SetHwndProp(line, OBJID_CLIENT, CHILDID_SELF, kLiveSettingProperty, live);
@@ -65,6 +89,8 @@ void presentHint(HWND field, HWND line, const std::wstring& hint, bool refusedNo
 }
 
 void forgetAnnotations(HWND window) {
+  // Nothing was ever set where the service was never made.
+  if (!service().tried) return;
   IAccPropServices* s = services();
   if (!s) return;
   MSAAPROPID properties[] = {PROPID_ACC_DESCRIPTION, kLiveSettingProperty};

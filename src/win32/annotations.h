@@ -3,8 +3,9 @@
 // MSAA: descriptions set as annotations (Dynamic Annotation, oleacc's
 // IAccPropServices) and the events that tell screen readers of a change.
 //
-//   describe(window, text) --> its accessible description; a change raises
-//                              EVENT_OBJECT_DESCRIPTIONCHANGE
+//   describe(window, text, announce)
+//                          --> its accessible description; announced, the
+//                              change raises EVENT_OBJECT_DESCRIPTIONCHANGE
 //   presentHint(field, line, hint, refusedNow)
 //                          --> the prompt's hint: shown on its line, the
 //                              field's description; a refusal made now also
@@ -13,7 +14,8 @@
 //                              readers (NVDA, Narrator) speak at once
 //
 // Where the annotation service cannot be had (COM refused, an old system),
-// the events are still raised and the line still shows the hint.
+// the events are still raised and the line still shows the hint. COM
+// (ole32) is loaded with the first annotation, not at start.
 #pragma once
 
 #include <windows.h>
@@ -22,8 +24,9 @@
 
 namespace forms::win32 {
 
-// Empty clears it.
-void describe(HWND window, const std::wstring& description);
+// Empty clears it. Not announced: for a window whose description no client
+// has read yet.
+void describe(HWND window, const std::wstring& description, bool announce);
 void presentHint(HWND field, HWND line, const std::wstring& hint, bool refusedNow);
 // Before the windows are destroyed: their annotations go with them.
 void forgetAnnotations(HWND window);

@@ -38,25 +38,9 @@ const Stand* standFor(std::string_view face) {
   return nullptr;
 }
 
-int CALLBACK noteFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
-  *reinterpret_cast<bool*>(found) = true;
-  return 0;
-}
-
-bool installed(const std::wstring& face) {
-  if (face.empty() || face.size() >= LF_FACESIZE) return false;
-  LOGFONTW query{};
-  query.lfCharSet = DEFAULT_CHARSET;
-  face.copy(query.lfFaceName, LF_FACESIZE - 1);
-  bool found = false;
-  HDC screen = GetDC(nullptr);
-  EnumFontFamiliesExW(screen, &query, noteFound, reinterpret_cast<LPARAM>(&found), 0);
-  ReleaseDC(nullptr, screen);
-  return found;
-}
-
-// Made on first use and kept for the run; fonts are measured on the
-// user-interface thread only. Without it, the screen's context.
+// Made on first use and kept for the run; faces are looked up and fonts
+// measured in it, on the user-interface thread only. Without it, the screen's
+// context.
 class MeasuringDc {
  public:
   MeasuringDc() : dc_(CreateCompatibleDC(nullptr)), own_(dc_ != nullptr) {
@@ -81,6 +65,21 @@ class MeasuringDc {
 HDC measuringDc() {
   static MeasuringDc dc;
   return dc.get();
+}
+
+int CALLBACK noteFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+bool installed(const std::wstring& face) {
+  if (face.empty() || face.size() >= LF_FACESIZE) return false;
+  LOGFONTW query{};
+  query.lfCharSet = DEFAULT_CHARSET;
+  face.copy(query.lfFaceName, LF_FACESIZE - 1);
+  bool found = false;
+  EnumFontFamiliesExW(measuringDc(), &query, noteFound, reinterpret_cast<LPARAM>(&found), 0);
+  return found;
 }
 
 }  // namespace

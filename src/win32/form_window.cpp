@@ -8,7 +8,6 @@
 #include "toolkit/focus_cycle.h"
 #include "toolkit/form_geometry.h"
 #include "toolkit/spoken_form.h"
-#include "win32/annotations.h"
 #include "win32/caption_fit.h"
 #include "win32/fonts.h"
 #include "win32/wide_text.h"
@@ -20,6 +19,8 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"ZorvaneForm";
 constexpr int kFirstControlId = 1000;
+// Sent by a control to the form when an accessibility client asks for it.
+constexpr UINT kControlAsked = WM_APP + 1;
 constexpr DWORD kWindowStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_CLIPSIBLINGS;
 
@@ -46,6 +47,15 @@ DWORD styleOf(const ControlDescription& d) {
       break;
   }
   return style;
+}
+
+// Each control's own procedure (its class's), but that an accessibility
+// client's question is passed on to the form first: the form's descriptions
+// are set on demand (on_demand_descriptions.h).
+LRESULT CALLBACK controlProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETOBJECT) SendMessageW(GetParent(control), kControlAsked, 0, 0);
+  const auto own = reinterpret_cast<WNDPROC>(GetClassLongPtrW(control, GCLP_WNDPROC));
+  return CallWindowProcW(own, control, message, wParam, lParam);
 }
 
 template <typename F>
@@ -125,7 +135,7 @@ bool FormWindow::create() {
         styleOf(d), scaled(d.x), scaled(d.y), scaled(d.width), scaled(d.height), hwnd_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), instance, nullptr);
     if (!c) return false;
-    ImmAssociateContext(c, nullptr);
+    SetWindowLongPtrW(c, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(controlProcedure));
     // Buttons are made unchecked.
     if ((d.kind == ControlKind::OptionButton || d.kind == ControlKind::CheckBox) && d.initiallyOn) {
       SendMessageW(c, BM_SETCHECK, BST_CHECKED, 0);
@@ -167,15 +177,9 @@ class Win32FormView final : public FormView {
 
 void FormWindow::describe() {
   const Win32FormView view(*this);
-  described_.resize(controls_.size() + 1);
-  const auto set = [this](std::size_t slot, HWND window, std::wstring text) {
-    if (text == described_[slot]) return;
-    forms::win32::describe(window, text);
-    described_[slot] = std::move(text);
-  };
-  set(0, hwnd_, wideOfUtf8(windowDescription(description_, view)));
+  descriptions_.set(hwnd_, wideOfUtf8(windowDescription(description_, view)));
   for (std::size_t i = 0; i < controls_.size(); ++i) {
-    set(i + 1, controls_[i], wideOfUtf8(unavailableNote(description_, view, i)));
+    descriptions_.set(controls_[i], wideOfUtf8(unavailableNote(description_, view, i)));
   }
 }
 
@@ -186,6 +190,9 @@ void FormWindow::show(int showCommand) {
   // Focus rectangles show from the start, not only after the first key.
   SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
   UpdateWindow(hwnd_);
+  // The input method stays off on the controls too. Nothing reaches them
+  // before the messages are read, so this waits until the window shows.
+  for (HWND control : controls_) ImmAssociateContext(control, nullptr);
   if (GetActiveWindow() == hwnd_) SetFocus(hwnd_);
 }
 
@@ -242,8 +249,12 @@ void FormWindow::applyDpi(UINT dpi, const RECT* suggested) {
     // Where the description places it, kept within the monitor's work area.
     const RECT kept = keptOnMonitor(
         hwnd_, {w.x, w.y, w.x + clientWidth + frame.cx, w.y + clientHeight + frame.cy});
-    SetWindowPos(hwnd_, nullptr, kept.left, kept.top, kept.right - kept.left,
-                 kept.bottom - kept.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Made there already, as a rule: then it is not moved again.
+    RECT now{};
+    if (!GetWindowRect(hwnd_, &now) || !EqualRect(&now, &kept)) {
+      SetWindowPos(hwnd_, nullptr, kept.left, kept.top, kept.right - kept.left,
+                   kept.bottom - kept.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
   }
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
@@ -286,10 +297,17 @@ LRESULT FormWindow::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM
       // No query: the window closes at once.
       DestroyWindow(hwnd_);
       return 0;
+    case WM_GETOBJECT:
+      // The descriptions are set before any client's question is answered
+      // (not once the window is going: they have been forgotten then).
+      if (!closed_) descriptions_.asked();
+      break;
+    case kControlAsked:
+      if (!closed_) descriptions_.asked();
+      return 0;
     case WM_DESTROY:
       closed_ = true;
-      for (HWND c : controls_) forgetAnnotations(c);
-      forgetAnnotations(hwnd_);
+      descriptions_.forget();
       return 0;
     case WM_NCDESTROY:
       hwnd_ = nullptr;

@@ -25,6 +25,7 @@
 #include "toolkit/option_runs.h"
 #include "win32/brush_cache.h"
 #include "win32/gdi_objects.h"
+#include "win32/on_demand_descriptions.h"
 
 namespace forms::win32 {
 
@@ -58,6 +59,8 @@ class FormWindow {
   void setOnBreak(std::function<void()> onBreak) { onBreak_ = std::move(onBreak); }
   bool closedByUser() const { return closed_; }
   UINT dpi() const { return dpi_; }
+  // What screen readers are told of the window and its controls.
+  const OnDemandDescriptions& descriptions() const { return descriptions_; }
 
   // The form's keyboard rules, applied to a message before it is dispatched:
   // true when the message was consumed here.
@@ -79,7 +82,8 @@ class FormWindow {
   SIZE frameSize(UINT dpi) const;
   int scaled(int pixels) const;
   // What screen readers are told of the window and its greyed controls
-  // (toolkit/spoken_form.h), set again after every change.
+  // (toolkit/spoken_form.h), set again after every change; handed over once
+  // a client asks (WM_GETOBJECT on the window or a control).
   void describe();
 
   FormDescription description_;
@@ -91,7 +95,7 @@ class FormWindow {
   OwnedBrush background_;
   OwnedIcon bigIcon_, smallIcon_;
   OptionRuns runs_;
-  std::vector<std::wstring> described_;  // the window's, then each control's
+  OnDemandDescriptions descriptions_;
   SIZE largestClient_{};
   UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
   bool movingFocus_ = false;

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Functions of the system libraries that the program needs only now and then,
 // looked up on first use instead of being linked: comdlg32 (the colour
-// dialog) and shell32 (opening a web address). Linked, they would be loaded
-// at every start before the window shows, and each brings more with it:
-// comdlg32 the print spooler (under Wine, CUPS and its TLS stack), shell32
-// the common controls, shlwapi and shcore.
+// dialog), shell32 (opening a web address) and ole32 (the annotations that
+// screen readers read). Linked, they would be loaded at every start before
+// the window shows, and each brings more with it: comdlg32 the print spooler
+// (under Wine, CUPS and its TLS stack), shell32 the common controls, shlwapi
+// and shcore, ole32 combase and the RPC runtime.
 #pragma once
 
 #include <windows.h>

@@ -10,6 +10,9 @@ line this writes to its standard output is one event, as JSON:
     {"event": "focus", "context": "/org/.../InputContext_3"}
     {"event": "mode", "mode": "InputMode.Hiragana"}    Mozc's checked mode
 
+each with "t", when it was seen (seconds since the epoch), to set beside
+other logs when a test fails.
+
 A line on its standard input, "activate NAME", activates that property of the
 focused engine, as a person does from the panel's menu. Needs Debian's
 python3 with IBus's introspection data (gir1.2-ibus-1.0).
@@ -17,6 +20,7 @@ python3 with IBus's introspection data (gir1.2-ibus-1.0).
 
 import json
 import sys
+import time
 
 import gi
 
@@ -25,6 +29,7 @@ from gi.repository import GLib, IBus  # noqa: E402
 
 
 def say(**event) -> None:
+    event["t"] = time.time()
     print(json.dumps(event), flush=True)
 
 

@@ -37,11 +37,9 @@ Groups:
            caption prompt in Hiragana (かな). There is no gnome-shell here,
            so GNOME's own input-method path for Wayland clients
            (text-input-v3 through gnome-shell's IBus client) is not used:
-           Qt talks to ibus-daemon over D-Bus, as it does on X11.
-           Not yet in ctest: on two busy cores the Wayland text prompt now
-           and then lets its first keys past Mozc, and the X11 switch after
-           the caption prompt now and then finds IBus's "dummy" engine and
-           leaves Mozc in Hiragana; both are faults still to be found.
+           Qt talks to ibus-daemon over D-Bus, as it does on X11. A prompt
+           is typed into once Qt's own input context has IBus's focus (see
+           Monitor.wait_field).
 
 Exit status 77 when IBus, Mozc's engine or the tools are missing (skipped).
 """
@@ -138,19 +136,33 @@ class Monitor:
                            f"IBus's panel saw: {events}\n{self.case.program_log()}")
 
     def wait_field(self, mark: int, wanted: str, where: str) -> None:
-        """Waits until, after event ``mark``, an input context has IBus's
-        focus and keeps it, with Mozc in ``wanted``: the prompt's field, so
-        that its first key goes to Mozc and not past it."""
+        """Waits until, after event ``mark``, Qt's input context has IBus's
+        focus, with Mozc in ``wanted``: only then does Qt pass the prompt's
+        keys to IBus. Qt asks for the focus when it has made the prompt its
+        active window, which on Wayland it does one compositor round trip
+        after the window got the keyboard (later when it is busy drawing);
+        Qt filters a key that comes before that against the window that had
+        the focus before, and the key goes past Mozc. Two other contexts
+        take IBus's focus meanwhile and do not count: the program's own,
+        with which it switches Mozc before the prompt opens (the first one
+        focused after ``mark``), and IBus's stand-in, which takes the focus
+        when the program's leaves (the one focused before the program
+        ran)."""
         def focused() -> bool:
-            moves = [e["event"] for e in self.events()[mark:]
-                     if e["event"] in ("focus", "unfocus")]
-            return bool(moves) and moves[-1] == "focus" and self.mode() == wanted
+            events = self.events()
+            stand_in = next((e["context"] for e in events if e["event"] == "focus"), None)
+            moves = [e for e in events[mark:] if e["event"] in ("focus", "unfocus")]
+            own = next((e["context"] for e in moves
+                        if e["event"] == "focus" and e["context"] != stand_in), None)
+            return (bool(moves) and moves[-1]["event"] == "focus" and
+                    moves[-1]["context"] not in (stand_in, own) and self.mode() == wanted)
         try:
             wait_until(focused, WINDOW_TIMEOUT, f"a focused input context in {wanted}",
                        interval=0.1)
         except DesktopError:
             self.wait_mode(wanted, where)
-            self.case.fail(f"{where}: no input context has IBus's focus\n"
+            self.case.fail(f"{where}: Qt's input context never had IBus's focus\n"
+                           f"IBus's panel saw: {self.events()[mark:]}\n"
                            f"{self.case.program_log()}")
 
     def activate(self, name: str) -> None:

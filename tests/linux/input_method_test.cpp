@@ -53,7 +53,9 @@ class FakeController : public QObject, protected QDBusContext {
 };
 
 // IBus's bus and one input context, as far as the switch uses them: the
-// engine is at the context while it has the focus, unless taken away.
+// engine is at the context while it has the focus, unless taken away. A
+// context without the engine is named "dummy", as IBus 1.5 names it (older
+// releases answer with an error).
 class FakeIBusBus : public QObject {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.freedesktop.IBus")
@@ -71,6 +73,10 @@ class FakeIBusContext : public QObject, protected QDBusContext {
  public:
   QString engine = QStringLiteral("mozc-jp");  // empty: none
   std::atomic<int> takeAway{0};  // times another context takes the engine at PropertyActivate
+  // Times another context takes the engine between a FocusIn and the
+  // GetEngine after it.
+  std::atomic<int> elsewhere{0};
+  std::atomic<bool> noEngineIsError{false};  // as older releases answer
   std::atomic<bool> refuse{false};
   QStringList activated() {
     const QMutexLocker lock(&mutex_);
@@ -79,17 +85,27 @@ class FakeIBusContext : public QObject, protected QDBusContext {
 
  public Q_SLOTS:
   void SetCapabilities(uint) {}
-  void FocusIn() { focused_ = true; }
-  void FocusOut() { focused_ = false; }
+  // As IBus: a context that another one took the focus (and the engine)
+  // from still counts as focused itself, and a FocusIn then changes nothing.
+  void FocusIn() {
+    if (focused_.exchange(true)) return;
+    engineHere_ = true;
+  }
+  void FocusOut() { focused_ = engineHere_ = false; }
   QDBusVariant GetEngine() {
-    if (!focused_ || engine.isEmpty()) {
+    if (engineHere_ && elsewhere > 0) {
+      --elsewhere;
+      engineHere_ = false;
+    }
+    const bool here = engineHere_ && !engine.isEmpty();
+    if (!here && noEngineIsError) {
       sendErrorReply(QDBusError::Failed, QStringLiteral("Input context does not have engine."));
       return {};
     }
     QDBusArgument description;
     description.beginStructure();
-    description << QStringLiteral("IBusEngineDesc") << QVariantMap() << engine
-                << QStringLiteral("long name");
+    description << QStringLiteral("IBusEngineDesc") << QVariantMap()
+                << (here ? engine : QStringLiteral("dummy")) << QStringLiteral("long name");
     description.endStructure();
     return QDBusVariant(QVariant::fromValue(description));
   }
@@ -100,13 +116,13 @@ class FakeIBusContext : public QObject, protected QDBusContext {
     }
     if (takeAway > 0) {
       --takeAway;
-      focused_ = false;
+      engineHere_ = false;
     }
     if (refuse) sendErrorReply(QDBusError::AccessDenied, QStringLiteral("not allowed"));
   }
 
  private:
-  std::atomic<bool> focused_{false};
+  std::atomic<bool> focused_{false}, engineHere_{false};
   QMutex mutex_;
   QStringList activated_;
 };
@@ -419,6 +435,32 @@ TEST_F(IBusOnBus, EngineTakenAwayMeanwhileIsSwitchedAgain) {
   InputMethodControl control;
   EXPECT_TRUE(control.setMode(forms::ime::kClosed));
   EXPECT_EQ(ibus.context().activated(), QStringList(3, QStringLiteral("InputMode.Direct")));
+}
+
+TEST_F(IBusOnBus, EngineAtAnotherContextIsAskedForAgain) {
+  FakeIBus ibus(bus_->address());
+  ASSERT_TRUE(ibus.registered());
+  const struct {
+    bool error;  // how IBus says that the context has no engine
+    int elsewhere;
+    bool switched;
+  } cases[] = {{false, 1, true}, {false, 3, true}, {true, 2, true}, {false, 100, false}};
+  for (const auto& c : cases) {
+    FakeIBusContext& context = ibus.context();
+    context.noEngineIsError = c.error;
+    context.elsewhere = c.elsewhere;
+    const int before = static_cast<int>(context.activated().size());
+    LogCapture log;
+    InputMethodControl control;
+    EXPECT_TRUE(control.setMode(forms::ime::kOpen)) << c.elsewhere;
+    EXPECT_EQ(context.activated().size() - before, c.switched ? 1 : 0) << c.elsewhere;
+    if (!c.switched) {
+      // Bounded: it gives up, and says so.
+      EXPECT_TRUE(LogCapture::lines().join(u'\n').contains(QStringLiteral("no engine")))
+          << LogCapture::lines().join(u'\n').toStdString();
+    }
+    context.elsewhere = 0;
+  }
 }
 
 TEST_F(IBusOnBus, EngineWithoutKnownModesIsNamedNotSwitched) {
