@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Formats every C++ file of the project with clang-format (.clang-format), or
 # with --check lists the files that are not formatted and fails (exit 77,
-# skipped, with a clang-format other than the tree's).
+# skipped, with a clang-format whose layout of the tree is not known).
 #   scripts/format.sh [--check]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -12,14 +12,17 @@ if ! command -v "$clang_format" >/dev/null; then
   echo "format: $clang_format not found (Debian package clang-format)" >&2
   exit 1
 fi
-# The tree is formatted by the clang-format of Debian 12 (14; CI's). Other
-# versions lay out some constructs differently: there the check is skipped
-# (exit 77) and formatting is refused, rather than rewriting the tree.
-style_version=14
-version=$("$clang_format" --version | sed -n 's/.*clang-format version \([0-9]*\).*/\1/p')
-if [ "$version" != "$style_version" ]; then
+# The versions that lay out the tree alike: Debian 12's (14; CI's) and Debian
+# 13's (19). Where they would differ, the code is written so that they agree
+# (a lambda that is not the last argument is named first; a pointer to member
+# gets a type alias; an empty braced initialiser follows `=`). With another
+# version the check is skipped (exit 77) and formatting is refused, rather
+# than rewriting the tree in that version's layout.
+style_versions=(14 19)
+version=$("$clang_format" --version | sed -n 's/.*clang-format version \([0-9]*\).*/\1/p' || true)
+if [[ " ${style_versions[*]} " != *" ${version:-none} "* ]]; then
   echo "format: $clang_format is version ${version:-unknown}; the tree is formatted with clang-format" \
-    "$style_version (Debian 12's): set CLANG_FORMAT to that one${1:+ (check skipped)}" >&2
+    "$(IFS=/ && echo "${style_versions[*]}") (Debian 12's, 13's): set CLANG_FORMAT to one of them${1:+ (check skipped)}" >&2
   [ "${1:-}" = --check ] && exit 77
   exit 1
 fi

@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "linux/input_method.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 
+#include "linux/fcitx5_contexts.h"
 #include "linux/ibus_input_mode.h"
 #include "linux/input_method_framework.h"
 #include "linux/logging.h"
@@ -30,11 +35,19 @@ constexpr int kAnswerTimeoutMs = 300;
 // a switch not waited for is one lost (the next field must not get the
 // focus before it), so the wait is longer.
 constexpr int kIBusAnswerTimeoutMs = 1000;
-// When, after the field got the focus, the switch is repeated for it. The
-// framework learns of the prompt's window only once its Qt front end has
-// created an input context for it, which that front end starts 100 ms after
-// the window got the focus and finishes a few round trips later; the second
-// time is for a busy machine.
+// After the field got the focus, the switch waits for fcitx5 to have the
+// field's input context: fcitx5 switches the context that had the focus last,
+// and the Qt front end creates a new window's context only some time after
+// the window got the focus (100 ms with fcitx5 5.0, 150 ms with 5.1, more on
+// a busy machine), a few round trips later. Until then a switch reaches
+// another context (the form's). fcitx5 is asked for its contexts every
+// kContextPollMs, up to kContextWaitMs, and the switch is sent once it lists
+// a focused context of this program that takes the input method as the
+// field does (fcitx5_contexts.h); after the bound, it is sent all the same.
+constexpr int kContextPollMs = 50;
+constexpr int kContextWaitMs = 5000;
+// A fcitx5 that cannot list its contexts gets the switch at these times
+// after the focus, the second one for a busy machine.
 constexpr std::array<int, 2> kSettleDelaysMs{250, 800};
 
 // Whether there is a session bus to ask, without letting the bus library
@@ -93,29 +106,87 @@ Outcome outcomeOf(const QDBusMessage& reply) {
   return Outcome::kRefused;
 }
 
-// Repeats the switch for a field each time it gets the focus. Lives as the
-// field's child.
+// The name under which fcitx5's Qt front end registers this program's input
+// contexts: the file name of the program.
+QString programName() { return QFileInfo(QCoreApplication::applicationFilePath()).fileName(); }
+
+// Switches the framework for a field each time it gets the focus, once fcitx5
+// has the field's input context. Lives as the field's child.
 class FocusFollower final : public QObject {
  public:
-  FocusFollower(int mode, QWidget* field) : QObject(field), mode_(mode) {
+  FocusFollower(int mode, QWidget* field) : QObject(field), mode_(mode), field_(field) {
     field->installEventFilter(this);
   }
 
-  bool eventFilter(QObject* watched, QEvent* event) override {
+  bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::FocusIn) {
-      QPointer<QWidget> field = static_cast<QWidget*>(watched);
-      for (const int delay : kSettleDelaysMs) {
-        QTimer::singleShot(delay, this, [field, mode = mode_] {
-          // The reply is not waited for; a refusal here has nobody to tell.
-          if (field && field->hasFocus()) QDBusConnection::sessionBus().send(switchCall(mode));
-        });
-      }
+      ++focusCount_;
+      waited_.start();
+      askContexts(focusCount_);
     }
     return false;
   }
 
  private:
+  bool stillFocused(int focusCount) const {
+    return focusCount == focusCount_ && field_ && field_->hasFocus();
+  }
+
+  // The reply is not waited for; a refusal here has nobody to tell.
+  void sendSwitch() const { QDBusConnection::sessionBus().send(switchCall(mode_)); }
+
+  void askContexts(int focusCount) {
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QString::fromLatin1(kService), QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
+        QStringLiteral("DebugInfo"));
+    ask.setAutoStartService(false);
+    auto* watcher = new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(ask, kAnswerTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, focusCount] {
+      watcher->deleteLater();
+      if (!stillFocused(focusCount)) return;
+      const QDBusMessage reply = watcher->reply();
+      const bool late = waited_.elapsed() >= kContextWaitMs;
+      if (reply.type() != QDBusMessage::ReplyMessage) {
+        const QDBusError::ErrorType error = QDBusError(reply).type();
+        const bool busy = error == QDBusError::NoReply || error == QDBusError::Timeout ||
+                          error == QDBusError::TimedOut;
+        if (!busy) {  // a fcitx5 that cannot list its contexts, or none
+          switchAtSettleTimes(focusCount);
+          return;
+        }
+        if (late) {
+          sendSwitch();
+          return;
+        }
+      } else {
+        const bool takesInputMethod = mode_ != forms::ime::kClosed;
+        const QString contexts =
+            reply.arguments().isEmpty() ? QString() : reply.arguments().first().toString();
+        if (late || fcitx5FocusedContextOf(contexts, programName(), takesInputMethod)) {
+          sendSwitch();
+          return;
+        }
+      }
+      QTimer::singleShot(kContextPollMs, this, [this, focusCount] {
+        if (stillFocused(focusCount)) askContexts(focusCount);
+      });
+    });
+  }
+
+  void switchAtSettleTimes(int focusCount) {
+    const qint64 since = waited_.elapsed();
+    for (const int delay : kSettleDelaysMs) {
+      QTimer::singleShot(std::max<qint64>(0, delay - since), this, [this, focusCount] {
+        if (stillFocused(focusCount)) sendSwitch();
+      });
+    }
+  }
+
   int mode_;
+  QPointer<QWidget> field_;
+  int focusCount_ = 0;
+  QElapsedTimer waited_;
 };
 
 }  // namespace

@@ -8,18 +8,23 @@
 //        +--> the desktop's framework (input_method_framework.h), where a
 //             program may switch it:
 //             fcitx5: its controller on the session bus, on or off now,
-//                     and again once the field has the focus;
+//                     and again once fcitx5 has the focused field's input
+//                     context (fcitx5_contexts.h);
 //             IBus: the mode of its one engine (ibus_input_mode.h), now;
 //             any other: named in the log, nothing switched.
 //
 // fcitx5 keeps its on/off state per window, and a prompt is a new window
-// whose input context fcitx5 learns of only after the focus has moved there,
-// so the switch is repeated for the field shortly after it gets the focus.
+// whose input context fcitx5 learns of only after the focus has moved there
+// (its Qt front end creates it 100 to 150 ms later, more on a busy machine),
+// so the switch is repeated for the field once fcitx5 lists the field's
+// context as the focused one. Keys typed before that reach the field
+// directly: that is the front end's, for every new window of every program.
 // IBus moves its engine, and the engine's mode with it, to whichever field
 // has the focus, so switching it before the prompt opens is enough.
 //
 // Nothing here touches a bus before the first setMode; every call is bounded
-// by a timeout, and the repeated switch does not wait for an answer at all.
+// by a timeout, and the repeated switch blocks nothing (its questions and
+// its switch are sent without waiting).
 #pragma once
 
 #include "toolkit/toolkit.h"

@@ -309,7 +309,7 @@ int openDocumentWith(const Launcher& launcher, const text::Text& file, const tex
     request.isAddress = beginsWithScheme(request.target);
     if (!workingDirectory.empty()) {
       std::optional<std::string> dir = text::toUtf8(workingDirectory);
-      struct stat info {};
+      struct stat info = {};
       if (!dir || stat(dir->c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         return forms::error::kNoHandler;
       }

@@ -85,8 +85,7 @@ bool FormSpeech::eventFilter(QObject* watched, QEvent* event) {
 void FormSpeech::changed() {
   if (queued_) return;
   queued_ = true;
-  QMetaObject::invokeMethod(
-      this, [this] { tell(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, &FormSpeech::tell, Qt::QueuedConnection);
 }
 
 void FormSpeech::tell() {

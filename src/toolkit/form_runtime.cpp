@@ -193,8 +193,8 @@ int FormRuntime::GetCheck(FormRef form, const Text& name, Where where) {
 Text FormRuntime::SelectedOption(FormRef form, const Text& name, Where where) {
   const std::size_t index = findByName(form, name, where);
   bool hasOptions = false;
-  const auto selected = runs_.selectedIn(
-      index, [this](std::size_t i) { return checkState(i) == 1; }, hasOptions);
+  const auto isChecked = [this](std::size_t i) { return checkState(i) == 1; };
+  const auto selected = runs_.selectedIn(index, isChecked, hasOptions);
   if (!hasOptions) raise(error::kInvalidArgument, where);
   if (!selected) return {};
   return Text::fromBytes(std::string(description_.controls[*selected].name));

@@ -186,9 +186,32 @@ class InputMethodCase(unittest.TestCase):
         window = self.desk.wait_window(TITLE, pid=prog.pid)
         return prog, window
 
+    def prompt_context_focused(self) -> bool:
+        """Whether fcitx5 has the input context of the program's field that
+        takes the input method, focused (DebugInfo: one line per context,
+        "program:NAME ... cap:HEX focus:1"; bit 40 of cap: no input method).
+        fcitx5's Qt front end creates a new window's context 100 to 150 ms
+        after the window got the focus; keys typed before reach the field
+        directly, so the test, as a person who looks at the prompt, types
+        once the context is there."""
+        for line in (self.controller("DebugInfo") or "").splitlines():
+            fields = dict(f.split(":", 1) for f in line.split() if ":" in f)
+            if (fields.get("program") == PROGRAM.name and fields.get("focus") == "1"
+                    and not int(fields.get("cap", "0"), 16) & (1 << 40)):
+                return True
+        return False
+
     def expect_on(self, prompt: int, where: str) -> None:
         """The input method must come on by itself for the prompt; if not,
         noted, and switched on with the trigger key to go on."""
+        # The prompt in front with the keyboard focus, as the person looking
+        # at it has it (on a busy machine the window manager gives it late).
+        self.desk.activate(prompt)
+        try:
+            wait_until(self.prompt_context_focused, WINDOW_TIMEOUT,
+                       "fcitx5 to have the field's input context", interval=0.05)
+        except DesktopError as e:
+            self.fail(f"{where}: {e}; fcitx5's contexts:\n{self.controller('DebugInfo')}")
         if self.wait_state(ON):
             # fcitx5 names the method of the input context a moment later.
             try:

@@ -12,6 +12,7 @@
 #include <QDBusError>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMutex>
@@ -38,11 +39,29 @@ class FakeController : public QObject, protected QDBusContext {
   std::atomic<int> activations{0}, deactivations{0};
   std::atomic<bool> refuse{false};
   std::atomic<int> stallMs{0};
+  // DebugInfo: offered when listsContexts; the program's focused context
+  // (taking the input method) is listed from question number listedFrom on.
+  std::atomic<bool> listsContexts{false};
+  std::atomic<int> listedFrom{1}, questions{0}, activationsWhenFirstListed{-1};
 
  public Q_SLOTS:
   void Activate() { answer(activations); }
   void Deactivate() { answer(deactivations); }
   int State() { return 1; }
+  QString DebugInfo() {
+    if (!listsContexts) {
+      sendErrorReply(QDBusError::UnknownMethod, QStringLiteral("no such method"));
+      return {};
+    }
+    const QString form =
+        QStringLiteral("  IC [01] program:%1 frontend:dbus cap:1000000003e focus:%2\n");
+    const QString prompt =
+        QStringLiteral("  IC [02] program:%1 frontend:dbus cap:6000003e focus:1\n");
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    if (++questions < listedFrom) return form.arg(program, QStringLiteral("1"));
+    if (activationsWhenFirstListed < 0) activationsWhenFirstListed = activations.load();
+    return form.arg(program, QStringLiteral("0")) + prompt.arg(program);
+  }
 
  private:
   void answer(std::atomic<int>& count) {
@@ -345,6 +364,25 @@ TEST_F(InputMethodOnBus, PromptFieldIsSwitchedAgainOnceFocused) {
     EXPECT_FALSE(acceptsInputMethod(field));
     EXPECT_TRUE(QTest::qWaitFor([&] { return c.deactivations >= 2; }, 5000));
   });
+}
+
+TEST_F(InputMethodOnBus, PromptFieldIsSwitchedOnceFcitx5HasItsContext) {
+  FakeFramework framework(bus_->address());
+  ASSERT_TRUE(framework.registered());
+  FakeController& c = framework.controller();
+  c.listsContexts = true;
+  c.listedFrom = 4;  // the front end creates the context late
+  InputMethodControl control;
+
+  ASSERT_TRUE(control.setMode(forms::ime::kOpen));
+  ASSERT_EQ(c.activations, 1);
+  promptWith(control, [&](QLineEdit*) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return c.activations >= 2; }, 5000));
+  });
+  EXPECT_GE(c.questions, 4);
+  // Not switched before fcitx5 listed the prompt's context, then once.
+  EXPECT_EQ(c.activationsWhenFirstListed, 1);
+  EXPECT_EQ(c.activations, 2);
 }
 
 // What the input-method log says meanwhile.

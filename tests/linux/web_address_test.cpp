@@ -264,10 +264,10 @@ TEST(OpenDocument, WaitOneHandlesTheApplicationsEventsMeanwhile) {
   BlockedChild child;
   bool handled = false;
   // Posted events run only inside the wait; the last one lets the child end.
-  QMetaObject::invokeMethod(
-      &app, [&] { handled = true; }, Qt::QueuedConnection);
-  QMetaObject::invokeMethod(
-      &app, [&] { child.release(); }, Qt::QueuedConnection);
+  const auto handle = [&] { handled = true; };
+  const auto release = [&] { child.release(); };
+  QMetaObject::invokeMethod(&app, handle, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(&app, release, Qt::QueuedConnection);
   Recorder r;
   r.outcome.process = child.pid();
   EXPECT_EQ(r.open(Text("http://a.example/"), 8, 1), 0);

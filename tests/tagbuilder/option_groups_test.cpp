@@ -17,10 +17,13 @@ using text::Text;
 
 std::string shown(const Text& t) { return ScriptedToolkit::visible(t); }
 
+// The setting that a group's buttons write.
+using SettingField = Text TagSettings::*;
+
 struct Group {
   tagbuilder::EventProcedure procedure;
   const char* firstButtonAsPassed;
-  Text TagSettings::*field;
+  SettingField field;
 };
 
 const Group kSize{tagbuilder::RADIO_ON, "radio1", &TagSettings::FONT_SIZE};

@@ -84,10 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
         // (− and ¢ are refused on both platforms; which of 〜 and ～ is, differs.)
         Change{"look_alike_named", u"1", u"1−", 2, u"1", 1,
                "「−」は使えません（「－」を使ってください）"},
-        Change{"several_named_once_each", u"", u"a😀b−c😀", 8, u"abc", 3, "「😀」「−」は使えません"},
+        Change{"several_named_once_each", u"", u"a\U0001F600b−c\U0001F600", 8, u"abc", 3,
+               "「😀」「−」は使えません"},
         Change{"three_named_then_nado", u"", u"😀한−¢x", 6, u"x", 1,
                "「😀」「한」「−」などは使えません"},
-        Change{"refused_and_full", k63, k63 + u"😀あ", 67, k63, 63, "「😀」は使えません　" + kFull}),
+        Change{"refused_and_full", k63, k63 + u"\U0001F600あ", 67, k63, 63,
+               "「😀」は使えません　" + kFull}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -22,10 +22,9 @@ struct Recorder {
   std::vector<Told> told;
   std::vector<HWND> forgotten;
   OnDemandDescriptions::Service service() {
-    return {[this](HWND w, const std::wstring& t, bool a) {
-              told.push_back({w, t, a});
-            },
-            [this](HWND w) { forgotten.push_back(w); }};
+    const auto tell = [this](HWND w, const std::wstring& t, bool a) { told.push_back({w, t, a}); };
+    const auto forget = [this](HWND w) { forgotten.push_back(w); };
+    return {tell, forget};
   }
 };
 
