@@ -517,11 +517,19 @@ class PlacementTest(WineCase):
     placement is all there is, and the work area is the whole screen."""
 
     def set_dpi(self, dpi: int) -> None:
+        """Sets the display's DPI as signing in again after changing the
+        scale does: Wine since version 10 takes the monitors' DPI (what a
+        per-monitor aware program gets from GetDpiForWindow) from the
+        registry only as the prefix's session starts, and answers the old
+        one until then, while GetDpiForSystem already tells the new one.
+        So the session ends after the change and starts anew."""
         key = r"HKCU\Control Panel\Desktop"
         self.desk.wine(WINE, "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD",
                        "/d", str(dpi), "/f")
         self.addCleanup(self.desk.wine, WINE, "reg", "add", key, "/v", "LogPixels", "/t",
                         "REG_DWORD", "/d", "96", "/f")
+        self.stop_wine()
+        self.idle = self.desk.run([WINE, str(IDLE)])
 
     def place(self, dpi: int, moved: bool) -> None:
         self.set_dpi(dpi)
