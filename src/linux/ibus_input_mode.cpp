@@ -257,8 +257,8 @@ Outcome switchEngine(int mode, int timeoutMs) {
                  QStringLiteral("engine %1 has no input mode known here").arg(name)};
       break;
     }
-    // Mozc from 2.29 on ignores its "InputMode.Direct" while it is on; its
-    // on/off key turns it off in every release. So the way to direct input
+    // Mozc 2.29 (Debian 13's) ignores its "InputMode.Direct" while on; its
+    // on/off key turns it off there and in 2.28. So the way to direct input
     // is on first (a known state), then the key; the property only when
     // the engine did not take the key (a keymap without it).
     const bool viaKey = mode != forms::ime::kOpen;

@@ -10,7 +10,7 @@
 //   FocusIn (the engine moves to it) -> GetEngine (here? IBus names
 //   "dummy" when not) -> PropertyActivate ("InputMode.Hiragana", Mozc's
 //   input mode) -> for direct input, ProcessKeyEvent (Mozc's on/off key,
-//   Zenkaku_Hankaku; Mozc 2.29 and later ignore "InputMode.Direct" while on),
+//   Zenkaku_Hankaku; Mozc 2.29 ignores "InputMode.Direct" while on),
 //   and "InputMode.Direct" only when the engine did not take the key ->
 //   GetEngine (still here?) -> FocusOut (the engine moves on); when the
 //   engine was elsewhere, all again after a short pause, a few times at most
