@@ -25,6 +25,11 @@ const char* const kContextInterface = "org.freedesktop.IBus.InputContext";
 const char* const kConnection = "zorvane-ibus";
 constexpr uint kCapabilityFocus = 8;  // IBUS_CAP_FOCUS
 constexpr uint kPropertyChecked = 1;  // PROP_STATE_CHECKED
+// Mozc's on/off key (IBUS_KEY_Zenkaku_Hankaku, its evdev code) and IBus's
+// flag of a key's release.
+constexpr uint kToggleKeyval = 0xff2a;
+constexpr uint kToggleKeycode = 41;
+constexpr uint kReleaseMask = 1U << 30;  // IBUS_RELEASE_MASK
 constexpr qint64 kAddressFileMax = 64 * 1024;
 // What GetEngine names for a context that does not have the engine (IBus
 // 1.5's stand-in; older releases answer with an error instead).
@@ -252,9 +257,34 @@ Outcome switchEngine(int mode, int timeoutMs) {
                  QStringLiteral("engine %1 has no input mode known here").arg(name)};
       break;
     }
-    const QDBusMessage reply =
-        bus.call(contextCall("PropertyActivate", {property, QVariant::fromValue(kPropertyChecked)}),
+    // Mozc 2.29 (Debian 13's) ignores its "InputMode.Direct" while on; its
+    // on/off key turns it off there and in 2.28. So the way to direct input
+    // is on first (a known state), then the key; the property only when
+    // the engine did not take the key (a keymap without it).
+    const bool viaKey = mode != forms::ime::kOpen;
+    const QString first = viaKey ? modeProperty(name, forms::ime::kOpen) : property;
+    QDBusMessage reply =
+        bus.call(contextCall("PropertyActivate", {first, QVariant::fromValue(kPropertyChecked)}),
                  QDBus::Block, timeoutMs);
+    if (viaKey && reply.type() == QDBusMessage::ReplyMessage) {
+      reply = bus.call(contextCall("ProcessKeyEvent",
+                                   {QVariant::fromValue(kToggleKeyval),
+                                    QVariant::fromValue(kToggleKeycode), QVariant::fromValue(0U)}),
+                       QDBus::Block, timeoutMs);
+      const bool taken = reply.type() == QDBusMessage::ReplyMessage &&
+                         !reply.arguments().isEmpty() && reply.arguments().first().toBool();
+      if (reply.type() == QDBusMessage::ReplyMessage) {
+        bus.call(contextCall("ProcessKeyEvent", {QVariant::fromValue(kToggleKeyval),
+                                                 QVariant::fromValue(kToggleKeycode),
+                                                 QVariant::fromValue(kReleaseMask)}),
+                 QDBus::Block, timeoutMs);
+      }
+      if (reply.type() == QDBusMessage::ReplyMessage && !taken) {
+        reply = bus.call(
+            contextCall("PropertyActivate", {property, QVariant::fromValue(kPropertyChecked)}),
+            QDBus::Block, timeoutMs);
+      }
+    }
     lost = gone(reply);
     if (reply.type() != QDBusMessage::ReplyMessage) {
       outcome = {noAnswer(reply) ? Result::kNoFramework : Result::kRefused, said(reply)};

@@ -8,10 +8,12 @@
 // through an input context of its own on IBus's bus:
 //
 //   FocusIn (the engine moves to it) -> GetEngine (here? IBus names
-//   "dummy" when not) -> PropertyActivate ("InputMode.Hiragana" or
-//   "InputMode.Direct", Mozc's input modes) -> GetEngine (still here?) ->
-//   FocusOut (the engine moves on); when the engine was elsewhere, all again
-//   after a short pause, a few times at most
+//   "dummy" when not) -> PropertyActivate ("InputMode.Hiragana", Mozc's
+//   input mode) -> for direct input, ProcessKeyEvent (Mozc's on/off key,
+//   Zenkaku_Hankaku; Mozc 2.29 ignores "InputMode.Direct" while on),
+//   and "InputMode.Direct" only when the engine did not take the key ->
+//   GetEngine (still here?) -> FocusOut (the engine moves on); when the
+//   engine was elsewhere, all again after a short pause, a few times at most
 //
 // IBus's bus is found as its clients find it: IBUS_ADDRESS, else the address
 // file IBus writes for the display (IBUS_ADDRESS_FILE, else under the user's

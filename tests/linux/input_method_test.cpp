@@ -38,6 +38,12 @@ class FakeController : public QObject, protected QDBusContext {
  public:
   std::atomic<int> activations{0}, deactivations{0};
   std::atomic<bool> refuse{false};
+  // Mozc's state, as the engine keeps it: on (a kana mode) or off (direct).
+  // Mozc 2.29 ignores "InputMode.Direct" while on, 2.28 honours it; its
+  // keymaps turn it on and off with Zenkaku_Hankaku, unless a user's has not.
+  std::atomic<bool> on{false};
+  std::atomic<bool> directWhileOn{false};
+  std::atomic<bool> toggleKey{true};
   std::atomic<int> stallMs{0};
   // DebugInfo: offered when listsContexts; the program's focused context
   // (taking the input method) is listed from question number listedFrom on.
@@ -97,6 +103,12 @@ class FakeIBusContext : public QObject, protected QDBusContext {
   std::atomic<int> elsewhere{0};
   std::atomic<bool> noEngineIsError{false};  // as older releases answer
   std::atomic<bool> refuse{false};
+  // Mozc's state, as the engine keeps it: on (a kana mode) or off (direct).
+  // Mozc 2.29 ignores "InputMode.Direct" while on, 2.28 honours it; its
+  // keymaps turn it on and off with Zenkaku_Hankaku, unless a user's has not.
+  std::atomic<bool> on{false};
+  std::atomic<bool> directWhileOn{false};
+  std::atomic<bool> toggleKey{true};
   QStringList activated() {
     const QMutexLocker lock(&mutex_);
     return activated_;
@@ -137,7 +149,22 @@ class FakeIBusContext : public QObject, protected QDBusContext {
       --takeAway;
       engineHere_ = false;
     }
-    if (refuse) sendErrorReply(QDBusError::AccessDenied, QStringLiteral("not allowed"));
+    if (refuse) {
+      sendErrorReply(QDBusError::AccessDenied, QStringLiteral("not allowed"));
+      return;
+    }
+    if (!engineHere_) return;
+    if (name == u"InputMode.Hiragana") on = true;
+    if (name == u"InputMode.Direct" && (directWhileOn || !on)) on = false;
+  }
+  bool ProcessKeyEvent(uint keyval, uint, uint state) {
+    {
+      const QMutexLocker lock(&mutex_);
+      activated_ << QStringLiteral("key %1%2").arg(keyval, 0, 16).arg(state ? " up" : "");
+    }
+    if (!engineHere_ || !toggleKey || keyval != 0xff2a) return false;
+    if (state == 0) on = !on;
+    return state == 0;
   }
 
  private:
@@ -459,20 +486,41 @@ class IBusOnBus : public InputMethodOnBus {
 TEST_F(IBusOnBus, SwitchesMozcsInputMode) {
   FakeIBus ibus(bus_->address());
   ASSERT_TRUE(ibus.registered());
-  InputMethodControl control;
-  EXPECT_TRUE(control.setMode(forms::ime::kOpen));
-  EXPECT_TRUE(control.setMode(forms::ime::kClosed));
-  EXPECT_EQ(ibus.context().activated(), QStringList({QStringLiteral("InputMode.Hiragana"),
-                                                     QStringLiteral("InputMode.Direct")}));
+  const struct {
+    bool directWhileOn, toggleKey, startsOn;
+  } cases[] = {{false, true, false}, {false, true, true},  {true, true, false},
+               {true, true, true},   {true, false, false}, {true, false, true}};
+  for (const auto& c : cases) {
+    FakeIBusContext& context = ibus.context();
+    context.directWhileOn = c.directWhileOn;
+    context.toggleKey = c.toggleKey;
+    context.on = c.startsOn;
+    const auto label = testing::Message() << c.directWhileOn << c.toggleKey << c.startsOn;
+    InputMethodControl control;
+    EXPECT_TRUE(control.setMode(forms::ime::kClosed)) << label;
+    EXPECT_FALSE(context.on) << label;
+    EXPECT_TRUE(control.setMode(forms::ime::kOpen)) << label;
+    EXPECT_TRUE(context.on) << label;
+    EXPECT_TRUE(control.setMode(forms::ime::kClosed)) << label;
+    EXPECT_FALSE(context.on) << label;
+  }
+  // The key goes down and up; the property only when the key was not taken.
+  const QStringList last = ibus.context().activated().mid(ibus.context().activated().size() - 4);
+  EXPECT_EQ(last, QStringList({QStringLiteral("InputMode.Hiragana"), QStringLiteral("key ff2a"),
+                               QStringLiteral("key ff2a up"), QStringLiteral("InputMode.Direct")}));
 }
 
 TEST_F(IBusOnBus, EngineTakenAwayMeanwhileIsSwitchedAgain) {
   FakeIBus ibus(bus_->address());
   ASSERT_TRUE(ibus.registered());
   ibus.context().takeAway = 2;
+  ibus.context().on = true;
   InputMethodControl control;
   EXPECT_TRUE(control.setMode(forms::ime::kClosed));
-  EXPECT_EQ(ibus.context().activated(), QStringList(3, QStringLiteral("InputMode.Direct")));
+  // Each take-away costs an attempt (a fallback property after a key that
+  // no engine took is one too), and the last one turns Mozc off.
+  EXPECT_GE(ibus.context().activated().count(QStringLiteral("InputMode.Hiragana")), 2);
+  EXPECT_FALSE(ibus.context().on);
 }
 
 TEST_F(IBusOnBus, EngineAtAnotherContextIsAskedForAgain) {
