@@ -52,9 +52,13 @@ HERE = Path(__file__).resolve().parent
 DEBIAN_PYTHON = "/usr/bin/python3"
 SCREEN = (1280, 1024)
 BTN_LEFT = 272
-# Qt 6.4's own window decorations on Wayland ("bradient"): a title bar above
-# the window's content and a thin border around it, inside the surface.
-QT_DECORATION_LEFT, QT_DECORATION_TOP = 3, 30
+# Qt's own window decorations on Wayland, inside the surface. Qt 6.4's
+# ("bradient"): a title bar above the window's content and a thin border
+# around it, the window geometry the whole surface. Qt 6.8's on GNOME
+# ("adwaita"): a shadow around the window (outside its window geometry),
+# then a 1-pixel border and a 38-pixel title bar.
+BRADIENT_LEFT, BRADIENT_TOP = 3, 30
+ADWAITA_BORDER, ADWAITA_TITLE_BAR, ADWAITA_BUTTON = 1, 38, 24
 
 
 def _xkb():
@@ -89,7 +93,8 @@ class ProtocolLog:
     """mutter's WAYLAND_DEBUG=server log, read as it grows: which surface
     each toplevel is, its title, the keyboard focus, the pointer's place."""
 
-    _REQUEST = re.compile(r"^\[[\d. ]+\]\s+(->\s+)?(\w+)@(\d+)\.(\w+)\((.*)\)\s*$")
+    # libwayland 1.22 writes objects as interface@id, 1.23 as interface#id.
+    _REQUEST = re.compile(r"^\[[\d. ]+\]\s+(->\s+)?(\w+)[@#](\d+)\.(\w+)\((.*)\)\s*$")
 
     def __init__(self, path: Path):
         self.path = path
@@ -100,6 +105,7 @@ class ProtocolLog:
         # (sequence, title, wl_surface) in the order titles were set
         self.titles: list[tuple[int, str, int]] = []
         self.sizes: dict[int, tuple[int, int]] = {}  # wl_surface -> window geometry
+        self.corners: dict[int, tuple[int, int]] = {}  # wl_surface -> its place in the surface
         self.focus: Optional[int] = None             # wl_surface with the keyboard
         self.focus_sequence = 0                      # when it got it
         self.commits: dict[int, int] = {}            # wl_surface -> its last commit
@@ -128,7 +134,7 @@ class ProtocolLog:
         self.sequence += 1
         event, interface, number, message, args = match.groups()
         number = int(number)
-        ids = [int(i) for i in re.findall(r"@(\d+)", args)]
+        ids = [int(i) for i in re.findall(r"[@#](\d+)", args)]
         if interface == "xdg_wm_base" and message == "get_xdg_surface" and len(ids) == 2:
             self.xdg_surface_of[ids[0]] = ids[1]
         elif interface == "xdg_surface" and message == "get_toplevel" and ids:
@@ -136,6 +142,7 @@ class ProtocolLog:
         elif interface == "xdg_surface" and message == "set_window_geometry":
             values = [int(v) for v in args.split(",")]
             self.sizes[self.xdg_surface_of.get(number, -1)] = (values[2], values[3])
+            self.corners[self.xdg_surface_of.get(number, -1)] = (values[0], values[1])
         elif interface == "xdg_toplevel" and message == "set_title":
             title = args.strip()
             if title.startswith('"') and title.endswith('"'):
@@ -486,8 +493,34 @@ class GnomeDesktop(_Session):
                 check = self._pointer_on(window, surface[0] + 20, surface[1] + 20)
                 if check != (20.0, 20.0):
                     return None
-                return (surface[0] + QT_DECORATION_LEFT, surface[1] + QT_DECORATION_TOP)
+                left, top = self.content_offset(window)
+                return (surface[0] + left, surface[1] + top)
         return None
+
+    def _adwaita(self, window: int) -> bool:
+        """Whether Qt decorates the window with its adwaita decoration (a
+        shadow outside the window geometry) rather than bradient (none)."""
+        return self.log.update().corners.get(window, (0, 0)) != (0, 0)
+
+    def content_offset(self, window: int) -> tuple[float, float]:
+        """Where a Wayland window's content begins in its surface."""
+        if self._adwaita(window):
+            x, y = self.log.corners[window]
+            return (x + ADWAITA_BORDER, y + ADWAITA_BORDER + ADWAITA_TITLE_BAR)
+        return (BRADIENT_LEFT, BRADIENT_TOP)
+
+    def close_button(self, window: int, origin: tuple[float, float]) -> tuple[float, float]:
+        """The middle of the close button in Qt's title bar of a Wayland
+        window whose content begins at ``origin`` on the screen."""
+        width, _ = self.log.update().sizes[window]
+        left, top = self.content_offset(window)
+        if self._adwaita(window):
+            x, y = self.log.corners[window]
+            # right end of the title bar: a 12-pixel gap, the button
+            geometry = (origin[0] - (left - x), origin[1] - (top - y))
+            return (geometry[0] + width - 12 - ADWAITA_BUTTON / 2,
+                    geometry[1] + ADWAITA_TITLE_BAR / 2)
+        return (origin[0] - left + width - 12, origin[1] - 15)
 
     def sync(self, timeout: float = TOOL_TIMEOUT) -> None:
         """Returns once mutter has sent out the events of every input given
