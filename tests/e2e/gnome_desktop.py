@@ -408,7 +408,11 @@ class GnomeDesktop(_Session):
         if self.x11:
             out = self._tool(["xdotool", "search", "--onlyvisible", "--name",
                               f"^{re.escape(title)}$"], check=False)
-            return [int(w) for w in out.split()]
+            # mutter 44 and later draw X11 frames in a client of their own
+            # (mutter-x11-frames), whose frame windows bear the title too.
+            frames = self._tool(["xdotool", "search", "--class", "^mutter-x11-frames$"],
+                                check=False)
+            return [int(w) for w in out.split() if w not in frames.split()]
         self.log.update()
         return [surface for seq, name, surface in reversed(self.log.titles)
                 if name == title and seq > after]
