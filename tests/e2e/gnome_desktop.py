@@ -501,14 +501,14 @@ class GnomeDesktop(_Session):
                 return (surface[0] + left, surface[1] + top)
         return None
 
-    def _adwaita(self, window: int) -> bool:
+    def adwaita(self, window: int) -> bool:
         """Whether Qt decorates the window with its adwaita decoration (a
         shadow outside the window geometry) rather than bradient (none)."""
         return self.log.update().corners.get(window, (0, 0)) != (0, 0)
 
     def content_offset(self, window: int) -> tuple[float, float]:
         """Where a Wayland window's content begins in its surface."""
-        if self._adwaita(window):
+        if self.adwaita(window):
             x, y = self.log.corners[window]
             return (x + ADWAITA_BORDER, y + ADWAITA_BORDER + ADWAITA_TITLE_BAR)
         return (BRADIENT_LEFT, BRADIENT_TOP)
@@ -518,7 +518,7 @@ class GnomeDesktop(_Session):
         window whose content begins at ``origin`` on the screen."""
         width, _ = self.log.update().sizes[window]
         left, top = self.content_offset(window)
-        if self._adwaita(window):
+        if self.adwaita(window):
             x, y = self.log.corners[window]
             # right end of the title bar: a 12-pixel gap, the button
             geometry = (origin[0] - (left - x), origin[1] - (top - y))
