@@ -9,7 +9,8 @@
         desk.click(form, 30, 20)                 # client coordinates
         desk.key(form, "Return")
 
-What it starts: a session bus of its own (dbus-daemon), PipeWire, mutter as a headless
+What it starts: a session bus of its own (dbus-daemon), the desktop portal's settings
+of a GNOME session on it (``gnome_portal.py``), PipeWire, mutter as a headless
 Wayland compositor on it (``--virtual-monitor 1280x1024``) with its protocol
 log (``WAYLAND_DEBUG=server``), and ``gnome_input.py``, which holds mutter's
 remote-desktop session, the seat's only keyboard and pointer, for the whole
@@ -236,6 +237,7 @@ class GnomeDesktop(_Session):
             raise DesktopError(why)
         become_subreaper()
         self._start_bus()
+        self._start_portal()
         # PipeWire carries mutter's screen casts; the input session needs one.
         self._services.append(self._spawn(["pipewire"], "pipewire",
                                           env=self._service_env({})))
@@ -305,6 +307,22 @@ class GnomeDesktop(_Session):
         finally:
             os.close(read_end)
         self.bus_address = address.decode().strip()
+
+    def _start_portal(self) -> None:
+        """The desktop portal's settings, as a GNOME session has them
+        (gnome_portal.py): Qt's adwaita title bar takes its buttons from them."""
+        args = [DEBIAN_PYTHON, str(HERE / "gnome_portal.py")]
+        log = self.tmp / "portal.log"
+        with open(log, "wb") as err:
+            popen = subprocess.Popen(args, env=self._service_env({}), stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.PIPE, stderr=err, start_new_session=True)
+        portal = Program(popen, args, log)
+        self._services.append(portal)
+        ready, _, _ = select.select([popen.stdout], [], [], START_TIMEOUT)
+        line = popen.stdout.readline().decode(errors="replace").strip() if ready else ""
+        if line != "ready":
+            raise DesktopError(f"the portal's settings did not start: {line or 'no answer'}\n"
+                               f"{portal.output_tail()}")
 
     def _x11_display(self) -> Optional[str]:
         try:

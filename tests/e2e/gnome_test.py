@@ -182,10 +182,6 @@ class GnomeCase(unittest.TestCase):
         # Qt's own decoration on Wayland (mutter draws none for Wayland
         # clients), mutter's frame on X11.
         origin = self.desk.origin(self.form)
-        if not self.X11 and self.desk.adwaita(self.form):
-            # Qt 6.8's adwaita decoration places its buttons as the desktop
-            # portal's button-layout says; without a portal it draws none.
-            self.skipTest("Qt's adwaita title bar has no buttons without a desktop portal")
         if self.X11:
             x, y, width, _ = self.desk.x11_geometry(self.form)
             top = self.frame_top()
