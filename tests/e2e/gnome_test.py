@@ -195,9 +195,8 @@ class GnomeCase(unittest.TestCase):
 
     def frame_top(self) -> int:
         """The height of mutter's frame above an X11 window (its title bar)."""
-        # mutter 44 and later have their frames drawn by a helper
-        # (mutter-x11-frames), which may set them some time after the window
-        # shows.
+        # mutter 44 and later have X11 frames drawn by a helper
+        # (mutter-x11-frames): the extents come once it has framed the window.
         def extents() -> Optional[str]:
             out = self.desk._tool(["xprop", "-id", str(self.form), "_NET_FRAME_EXTENTS"],
                                   check=False)
