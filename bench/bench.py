@@ -48,7 +48,6 @@ import platform
 import re
 import shutil
 import signal
-import select
 import statistics
 import subprocess
 import sys
@@ -59,7 +58,14 @@ from pathlib import Path
 from typing import Optional
 
 ROOT = Path(__file__).resolve().parent.parent
-TITLE = "Zorvane編集ツール　Ver1.04"
+# The end-to-end tests' desktops and the form's title.
+sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+from desktop import become_subreaper  # noqa: E402
+from form_driver import TITLE  # noqa: E402
+from gnome_desktop import GnomeDesktop  # noqa: E402
+from sway_desktop import SwayDesktop  # noqa: E402
+from x11_desktop import Desktop  # noqa: E402
+
 PLATFORMS = ("x11", "wayland", "gnome-wayland", "gnome-x11")
 WINDOWS = "windows"
 PLATFORM_NAMES = {"x11": "X11", "wayland": "Wayland", "gnome-wayland": "GNOME Wayland (mutter)",
@@ -83,14 +89,6 @@ LABEL = 52  # columns for a figure's name
 
 def log(*parts: object) -> None:
     print(*parts, file=sys.stderr, flush=True)
-
-
-def become_subreaper() -> None:
-    """Orphans of what we start become our children, so we can end them."""
-    try:
-        ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
-    except (OSError, AttributeError):
-        pass
 
 
 def children_of(pid: int) -> list[int]:
@@ -234,25 +232,12 @@ class Build:
 
 
 # ---------------------------------------------------------------------------
-# The private desktop
-
-
-def read_line(fd: int, timeout: float, what: str) -> str:
-    """One line from a descriptor, waiting at most `timeout` seconds."""
-    data = b""
-    deadline = time.monotonic() + timeout
-    while not data.endswith(b"\n"):
-        left = deadline - time.monotonic()
-        if left <= 0 or not select.select([fd], [], [], left)[0]:
-            raise RuntimeError(f"timed out waiting for {what}")
-        chunk = os.read(fd, 256)
-        if not chunk:
-            raise RuntimeError(f"gave up waiting for {what}: it ended")
-        data += chunk
-    return data.decode().strip()
+# The private desktops: the end-to-end tests' own
 
 
 def base_env(work: Path) -> dict:
+    """What every measured program gets besides its desktop's variables: the
+    caller's environment does not reach the figures."""
     return {
         "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
         "HOME": os.environ.get("HOME", str(work)),
@@ -260,32 +245,6 @@ def base_env(work: Path) -> dict:
         "LANG": "C.UTF-8",
         "LC_ALL": "C.UTF-8",
     }
-
-
-def stop(procs: list[subprocess.Popen]) -> None:
-    for p in reversed(procs):
-        if p.poll() is None:
-            try:
-                os.killpg(p.pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-    for p in reversed(procs):
-        try:
-            p.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            os.killpg(p.pid, signal.SIGKILL)
-            p.wait()
-
-
-def start_session_bus(env: dict, procs: list[subprocess.Popen]) -> None:
-    if not shutil.which("dbus-daemon"):
-        return
-    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                           env=env, stdout=subprocess.PIPE, start_new_session=True,
-                           stderr=subprocess.DEVNULL)
-    procs.append(bus)
-    env["DBUS_SESSION_BUS_ADDRESS"] = read_line(bus.stdout.fileno(), 10,
-                                                "the session bus to start")
 
 
 def end_adopted() -> None:
@@ -310,107 +269,68 @@ def end_adopted() -> None:
         time.sleep(0.1)
 
 
-class Desktop:
-    """Xvfb + openbox (+ a session bus), all ended by close()."""
+class BenchDesktop:
+    """One of the tests' desktops (tests/e2e), started, with the environment
+    of the programs measured on it: base_env and the desktop's own
+    variables (`variables` of the started desktop), and with `session_bus`
+    a private session bus where the desktop has none of its own. Ended by
+    close()."""
 
-    def __init__(self, work: Path, watcher: Path, session_bus: bool):
-        self.work = work
-        self.procs: list[subprocess.Popen] = []
-        runtime = work / "runtime"
-        runtime.mkdir(mode=0o700)
-        self.env = dict(base_env(work), XDG_RUNTIME_DIR=str(runtime), QT_QPA_PLATFORM="xcb")
+    def __init__(self, desk, work: Path, variables, session_bus: bool):
+        self.desk = desk
         try:
-            self._start(watcher, session_bus)
+            desk.start()
+            self.env = dict(base_env(work), **variables(desk))
+            if session_bus and "DBUS_SESSION_BUS_ADDRESS" not in self.env:
+                self.env["DBUS_SESSION_BUS_ADDRESS"] = desk.start_session_bus()
         except BaseException:
-            self.close()
-            raise
-
-    def _start(self, watcher: Path, session_bus: bool) -> None:
-        read_fd, write_fd = os.pipe()
-        self.procs.append(subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten",
-             "tcp", "-noreset"], pass_fds=[write_fd], env=self.env, start_new_session=True,
-            stdout=subprocess.DEVNULL, stderr=(self.work / "xvfb.log").open("w")))
-        os.close(write_fd)
-        try:
-            number = read_line(read_fd, 20, "Xvfb to report its display")
-        finally:
-            os.close(read_fd)
-        self.env["DISPLAY"] = ":" + number
-        if session_bus:
-            start_session_bus(self.env, self.procs)
-        self.procs.append(subprocess.Popen(
-            ["openbox", "--sm-disable"], env=self.env, start_new_session=True,
-            stdout=subprocess.DEVNULL, stderr=(self.work / "openbox.log").open("w")))
-        subprocess.run([str(watcher), "--wait-wm", "--timeout", "20"], env=self.env, check=True,
-                       timeout=30)
-
-    def close(self) -> None:
-        stop(self.procs)
-
-
-class WaylandDesktop:
-    """A headless sway (the tests' set-up, windows floating as openbox leaves
-    them) + a session bus, ended by close()."""
-
-    def __init__(self, work: Path, session_bus: bool):
-        sys.path.insert(0, str(ROOT / "tests" / "e2e"))
-        from desktop import SwayDesktop  # noqa: E402  (the tests' own set-up)
-        self.procs: list[subprocess.Popen] = []
-        self.sway = SwayDesktop(config=['for_window [app_id=".*"] floating enable',
-                                        'for_window [title=".*"] floating enable'])
-        try:
-            self.sway.start()
-            self.env = dict(base_env(work), XDG_RUNTIME_DIR=str(self.sway.runtime_dir),
-                            WAYLAND_DISPLAY=self.sway.wayland_display, QT_QPA_PLATFORM="wayland",
-                            XDG_SESSION_TYPE="wayland")
-            if session_bus:
-                start_session_bus(self.env, self.procs)
-        except BaseException:
-            self.close()
+            desk.close()
             raise
 
     def close(self) -> None:
-        stop(self.procs)
-        self.sway.close()
+        self.desk.close()
 
 
-class GnomeDesktop:
-    """A headless mutter on its own session bus (the tests' set-up), its
-    programs Wayland clients or, with `x11`, X11 clients of its Xwayland;
-    ended by close()."""
+def x11_variables(desk: Desktop) -> dict:
+    return {"DISPLAY": desk.display, "XDG_RUNTIME_DIR": str(desk.runtime_dir),
+            "QT_QPA_PLATFORM": "xcb"}
 
-    def __init__(self, work: Path, x11: bool):
-        sys.path.insert(0, str(ROOT / "tests" / "e2e"))
-        from gnome_desktop import GnomeDesktop as Mutter  # noqa: E402  (the tests' set-up)
-        self.mutter = Mutter(x11=x11)
-        try:
-            self.mutter.start()
-            self.env = dict(base_env(work), XDG_RUNTIME_DIR=str(self.mutter.runtime_dir),
-                            DBUS_SESSION_BUS_ADDRESS=self.mutter.bus_address,
-                            XDG_SESSION_TYPE="wayland")
-            if x11:
-                self.env.update(DISPLAY=self.mutter.display, XAUTHORITY=self.mutter.xauthority,
-                                QT_QPA_PLATFORM="xcb")
-            else:
-                self.env.update(WAYLAND_DISPLAY=self.mutter.wayland_display,
-                                QT_QPA_PLATFORM="wayland")
-        except BaseException:
-            self.close()
-            raise
 
-    @staticmethod
-    def unavailable(x11: bool) -> Optional[str]:
-        sys.path.insert(0, str(ROOT / "tests" / "e2e"))
-        from gnome_desktop import GnomeDesktop as Mutter  # noqa: E402
-        return Mutter.available(x11)
+def sway_variables(desk: SwayDesktop) -> dict:
+    return {"XDG_RUNTIME_DIR": str(desk.runtime_dir), "WAYLAND_DISPLAY": desk.wayland_display,
+            "QT_QPA_PLATFORM": "wayland", "XDG_SESSION_TYPE": "wayland"}
 
-    def close(self) -> None:
-        self.mutter.close()
+
+def gnome_variables(desk: GnomeDesktop) -> dict:
+    """mutter's programs: Wayland clients, or X11 clients of its Xwayland."""
+    env = {"XDG_RUNTIME_DIR": str(desk.runtime_dir), "DBUS_SESSION_BUS_ADDRESS": desk.bus_address,
+           "XDG_SESSION_TYPE": "wayland"}
+    if desk.x11:
+        env.update(DISPLAY=desk.display, XAUTHORITY=desk.xauthority, QT_QPA_PLATFORM="xcb")
+    else:
+        env.update(WAYLAND_DISPLAY=desk.wayland_display, QT_QPA_PLATFORM="wayland")
+    return env
+
+
+def x11_desktop(work: Path, session_bus: bool) -> BenchDesktop:
+    """Xvfb with openbox."""
+    return BenchDesktop(Desktop(), work, x11_variables, session_bus)
+
+
+def wayland_desktop(work: Path, session_bus: bool) -> BenchDesktop:
+    """A headless sway, its windows floating as openbox leaves them."""
+    sway = SwayDesktop(config=['for_window [app_id=".*"] floating enable',
+                               'for_window [title=".*"] floating enable'])
+    return BenchDesktop(sway, work, sway_variables, session_bus)
+
+
+def gnome_desktop(work: Path, x11: bool) -> BenchDesktop:
+    """A headless mutter on its own session bus."""
+    return BenchDesktop(GnomeDesktop(x11=x11), work, gnome_variables, False)
 
 
 class WineSession:
-    """A private X desktop (Xvfb + openbox) with a Wine prefix that is already
+    """The tests' X desktop (Xvfb + openbox) with a Wine prefix that is already
     running: a persistent wineserver and an idle windowed program, so that
     each start pays what a program pays on a running Windows, not Wine's own
     start. The prefix is the benchmark's own, made once (wineboot), in a
@@ -419,9 +339,8 @@ class WineSession:
 
     def __init__(self, work: Path, build: Build):
         self.build = build
-        self.procs: list[subprocess.Popen] = []
-        (work / "wine").mkdir()
-        self.desktop = Desktop(work / "wine", build.watcher("x11"), False)
+        self.desktop = x11_desktop(work, False)
+        self.logs = self.desktop.desk.tmp
         try:
             self.env = dict(self.desktop.env, WINEPREFIX=str(build.wine_prefix),
                             WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
@@ -448,7 +367,7 @@ class WineSession:
 
     def _tool(self, *args: str, timeout: float) -> None:
         # Output to files, not pipes: the prefix's services inherit them.
-        with open(self.desktop.work / "wine-tools.log", "ab") as out:
+        with open(self.logs / "wine-tools.log", "ab") as out:
             subprocess.run(list(args), env=self.env, stdin=subprocess.DEVNULL, stdout=out,
                            stderr=out, timeout=timeout, check=False)
 
@@ -460,10 +379,8 @@ class WineSession:
             self._tool("wineboot", "-i", timeout=600)
             self._tool("wineserver", "-w", timeout=120)
         self._tool("wineserver", "-p", timeout=30)
-        log_file = (self.desktop.work / "wine-idle.log").open("wb")
-        self.procs.append(subprocess.Popen(["wine", str(self.build.wine_idle)], env=self.env,
-                                           stdin=subprocess.DEVNULL, stdout=log_file,
-                                           stderr=log_file, start_new_session=True))
+        # A program of the desktop, ended (its process group) by close().
+        self.desktop.desk.run(["wine", str(self.build.wine_idle)], env=self.env)
         # Up once the prefix's desktop process is there.
         deadline = time.monotonic() + 120
         while time.monotonic() < deadline:
@@ -474,7 +391,6 @@ class WineSession:
         time.sleep(1.0)
 
     def close(self) -> None:
-        stop(self.procs)
         try:
             self._tool("wineserver", "-k", timeout=30)
         except (subprocess.TimeoutExpired, AttributeError):
@@ -896,7 +812,7 @@ def main() -> int:
     if not platforms and not windows:
         parser.error(f"--platforms names none of {', '.join(PLATFORMS + (WINDOWS,))}")
     for gnome in ("gnome-wayland", "gnome-x11"):
-        why = GnomeDesktop.unavailable(gnome == "gnome-x11") if gnome in platforms else None
+        why = GnomeDesktop.available(gnome == "gnome-x11") if gnome in platforms else None
         if why:
             log(f"bench: no {PLATFORM_NAMES[gnome]}: {why}")
             platforms.remove(gnome)
@@ -944,12 +860,12 @@ def main() -> int:
     desktops: dict[str, object] = {}
     try:
         if "x11" in platforms:
-            desktops["x11"] = Desktop(work, build.watcher("x11"), not args.no_session_bus)
+            desktops["x11"] = x11_desktop(work, not args.no_session_bus)
         if "wayland" in platforms:
-            desktops["wayland"] = WaylandDesktop(work, not args.no_session_bus)
+            desktops["wayland"] = wayland_desktop(work, not args.no_session_bus)
         for gnome in ("gnome-wayland", "gnome-x11"):
             if gnome in platforms:
-                desktops[gnome] = GnomeDesktop(work, gnome == "gnome-x11")
+                desktops[gnome] = gnome_desktop(work, gnome == "gnome-x11")
         if windows:
             desktops[WINDOWS] = WineSession(work, build)
         envs = {name: d.env for name, d in desktops.items()}

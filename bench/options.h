@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The watchers' command line (watch.cpp, wayland_watch.cpp): the same
-// options on both platforms; --wait-wm is X11's alone.
+// options on both platforms.
 #pragma once
 
 #include <optional>
@@ -18,7 +18,6 @@ struct Options {
   double timeoutMs = 20000;
   std::optional<std::string> workflow;
   std::string mapsFile;
-  bool waitWm = false;
   std::vector<std::string> argv;
 };
 
@@ -47,12 +46,10 @@ inline Options parse(int argc, char** argv) {
       o.workflow = value("--workflow");
     else if (a == "--maps")
       o.mapsFile = value("--maps");
-    else if (a == "--wait-wm")
-      o.waitWm = true;
     else
       fail("unknown option " + a);
   }
-  if (!o.waitWm && o.argv.empty()) fail("no program given (-- PROGRAM ...)");
+  if (o.argv.empty()) fail("no program given (-- PROGRAM ...)");
   if (o.workflow) {
     for (char c : *o.workflow) {
       if (c < 'a' || c > 'z') fail("the workflow text takes the letters a to z only");

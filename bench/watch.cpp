@@ -2,7 +2,6 @@
 // zorvane-bench-watch: starts one program and times it from X events.
 //
 //   zorvane-bench-watch [options] -- PROGRAM [ARGUMENT...]
-//   zorvane-bench-watch --wait-wm [--timeout S]
 //
 // The watcher starts the program itself (posix_spawn, timestamps on
 // CLOCK_MONOTONIC) and follows every new top-level window: SubstructureNotify
@@ -115,7 +114,6 @@ class Watcher {
     netWmName_ = atom("_NET_WM_NAME");
     utf8_ = atom("UTF8_STRING");
     clipboard_ = atom("CLIPBOARD");
-    wmCheck_ = atom("_NET_SUPPORTING_WM_CHECK");
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection_);
@@ -144,13 +142,6 @@ class Watcher {
     return it == windows_.end() ? nullptr : &it->second;
   }
   xcb_window_t focus() const { return focus_; }
-
-  bool wmRunning() {
-    auto r = reply(xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, root_, wmCheck_, XCB_ATOM_WINDOW, 0, 1),
-        nullptr));
-    return r && xcb_get_property_value_length(r.get()) == 4;
-  }
 
   void handle(xcb_generic_event_t* event) {
     const std::uint8_t type = event->response_type & 0x7F;
@@ -336,7 +327,7 @@ class Watcher {
   xcb_connection_t* connection_ = nullptr;
   xcb_window_t root_ = 0;
   std::uint8_t damageEvent_ = 0;
-  xcb_atom_t netWmPid_ = 0, netWmName_ = 0, utf8_ = 0, clipboard_ = 0, wmCheck_ = 0;
+  xcb_atom_t netWmPid_ = 0, netWmName_ = 0, utf8_ = 0, clipboard_ = 0;
   pid_t program_ = -1;
   std::string title_;
   std::map<xcb_window_t, Window> windows_;
@@ -563,17 +554,6 @@ int main(int argc, char** argv) {
   const Options o = parse(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   Watcher x;
-
-  if (o.waitWm) {
-    const double deadline = nowMs() + o.timeoutMs;
-    while (!x.wmRunning()) {
-      if (nowMs() > deadline) fail("timed out waiting for the window manager");
-      pollfd p{x.fd(), POLLIN, 0};
-      ::poll(&p, 1, 50);
-      x.drain();
-    }
-    return 0;
-  }
 
   // Everything the program starts and leaves behind becomes our child.
   ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);

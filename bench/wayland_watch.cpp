@@ -762,7 +762,6 @@ void workflow(Run& run, Connection& c, const std::string& text) {
 
 int main(int argc, char** argv) {
   const Options o = parse(argc, argv);
-  if (o.waitWm) fail("--wait-wm is for X11");
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
   ::signal(SIGPIPE, SIG_IGN);

@@ -27,10 +27,10 @@ from pathlib import Path
 
 here = Path(__file__).resolve().parent
 sys.path.insert(0, str(here.parent / "tests" / "e2e"))
-from desktop import Desktop  # noqa: E402
-from workflow_test import (CAPTION_PROMPT, COLOUR_DIALOG, CONTROLS, IMAGE_PROMPT,  # noqa: E402
-                           DONE_BOX, IMAGE_WARNING, LINK_PROMPT, TEXT_PROMPT, TITLE,
-                           bind_characters)
+from form_driver import (CAPTION_PROMPT, COLOUR_DIALOG, CONTROLS, IMAGE_PROMPT,  # noqa: E402
+                         DONE_BOX, IMAGE_WARNING, LINK_PROMPT, TEXT_PROMPT, TITLE,
+                         bind_characters)
+from x11_desktop import Desktop  # noqa: E402
 
 # (file, mode button, [(window, text typed at the end of its field or None,
 # key)], options clicked afterwards)

@@ -4,7 +4,7 @@ operates it, through the real accessibility stack.
 
     accessibility_test.py --program build/dev/src/shell/zorvane GROUP
 
-A private X desktop (desktop.py) with a session bus of its own; the bus
+A private X desktop (x11_desktop.py) with a session bus of its own; the bus
 starts at-spi-bus-launcher and at-spi2-registryd on demand, and the program
 runs with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1. The test reads the tree with
 pyatspi and operates the program through AT-SPI alone: the actions "Press"
@@ -47,10 +47,11 @@ from pathlib import Path
 from typing import Callable, Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import (WINDOW_TIMEOUT, Desktop, DesktopError, program_and_groups,  # noqa: E402
-                     run_groups, wait_until)
-from workflow_test import (DONE_BOX, IMAGE_PROMPT, IMAGE_WARNING, LINK_PROMPT,  # noqa: E402
-                           CAPTION_PROMPT, COLOUR_DIALOG, TEXT_PROMPT, TITLE, font, link)
+from desktop import (WINDOW_TIMEOUT, DesktopError, program_and_groups, run_groups,  # noqa: E402
+                     wait_until)
+from form_driver import (DONE_BOX, IMAGE_PROMPT, IMAGE_WARNING, LINK_PROMPT,  # noqa: E402
+                         CAPTION_PROMPT, COLOUR_DIALOG, TEXT_PROMPT, TITLE, font, link)
+from x11_desktop import Desktop  # noqa: E402
 
 PROGRAM: Path
 WAIT = WINDOW_TIMEOUT
@@ -283,13 +284,9 @@ class AccessibilityCase(unittest.TestCase):
         global pyatspi
         desk = Desktop()
         desk.start()
-        socket = desk.tmp / "session-bus"
-        address = f"unix:path={socket}"
-        env = {"DBUS_SESSION_BUS_ADDRESS": address, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
+        env = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
         try:
-            desk.run(["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                      f"--address={address}"], env=env)
-            wait_until(socket.exists, WAIT, "the session bus")
+            address = env["DBUS_SESSION_BUS_ADDRESS"] = desk.start_session_bus(env)
             os.environ.update({"DBUS_SESSION_BUS_ADDRESS": address, "DISPLAY": desk.display})
             import pyatspi as module
             from gi.repository import Atspi

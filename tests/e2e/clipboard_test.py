@@ -34,8 +34,10 @@ from pathlib import Path
 from typing import Callable, Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import (EXIT_TIMEOUT, TOOL_TIMEOUT, WINDOW_TIMEOUT, Desktop, Program,  # noqa: E402
-                     SwayDesktop, wait_until)
+from desktop import (EXIT_TIMEOUT, TOOL_TIMEOUT, WINDOW_TIMEOUT, Program,  # noqa: E402
+                     script_arguments, wait_until)
+from sway_desktop import SwayDesktop  # noqa: E402
+from x11_desktop import Desktop  # noqa: E402
 
 DRIVER = ""
 KEEPER = ""
@@ -693,18 +695,18 @@ class WaylandTest(unittest.TestCase):
 GROUPS = ("Keeping", "Control", "Replacing", "Faults", "Protocol", "Manager", "Wayland")
 
 
-def main() -> int:
-    global DRIVER, KEEPER, KEEPER_RELDIR, PROBE
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def keeper_options(parser: argparse.ArgumentParser) -> None:
+    """The clipboard driver, the keeper and the probe on the command line
+    (their tests here and on KWin)."""
     parser.add_argument("--driver", required=True)
     parser.add_argument("--keeper", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--keeper-reldir", default=KEEPER_RELDIR)
-    parser.add_argument("groups", nargs="*", metavar="GROUP", help=", ".join(GROUPS))
-    args = parser.parse_args()
-    unknown = [g for g in args.groups if g not in GROUPS]
-    if unknown:
-        parser.error(f"unknown group {unknown[0]}; choose from {', '.join(GROUPS)}")
+
+
+def main() -> int:
+    global DRIVER, KEEPER, KEEPER_RELDIR, PROBE
+    args = script_arguments(__doc__.splitlines()[0], GROUPS, keeper_options)
     groups = args.groups or list(GROUPS)
     DRIVER, KEEPER, KEEPER_RELDIR = args.driver, args.keeper, args.keeper_reldir
     PROBE = args.probe
@@ -714,7 +716,7 @@ def main() -> int:
             return 1
     loader = unittest.TestLoader()
     suite = unittest.TestSuite(
-        loader.loadTestsFromTestCase(globals()[f"{g}Test"]) for g in args.groups)
+        loader.loadTestsFromTestCase(globals()[f"{g}Test"]) for g in groups)
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     if not result.wasSuccessful():
         return 1

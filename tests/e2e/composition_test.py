@@ -23,9 +23,10 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import WINDOW_TIMEOUT, Desktop, SwayDesktop, wait_until  # noqa: E402
+from form_driver import TITLE  # noqa: E402
+from sway_desktop import SwayDesktop  # noqa: E402
+from x11_desktop import Desktop  # noqa: E402
 
-TITLE = "Zorvane編集ツール　Ver1.04"
 DRIVER: Path
 # Over each check box's mark (client coordinates).
 CHECKS = {1: (35 + 6, 147 + 10), 2: (154 + 6, 147 + 10), 3: (273 + 6, 147 + 10),

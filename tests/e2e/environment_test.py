@@ -22,7 +22,6 @@ Exit status 77 when the tools are missing (skipped).
 
 from __future__ import annotations
 
-import argparse
 import os
 import shutil
 import subprocess
@@ -31,10 +30,10 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import Desktop, run_groups, wait_until  # noqa: E402
+from desktop import program_and_groups, run_groups, wait_until  # noqa: E402
+from form_driver import TEXT_PROMPT, TITLE  # noqa: E402
+from x11_desktop import Desktop  # noqa: E402
 
-TITLE = "Zorvane編集ツール　Ver1.04"
-PROMPT_TITLE = "変換前文字列入力"
 NO_WINDOW = 1  # the exit status when no window can be shown
 PROGRAM: Path
 
@@ -84,8 +83,8 @@ class LocaleTest(unittest.TestCase):
             wait_until(lambda: self.wm_name(desk, window) == want, 20,
                        f"{want} (last: {self.wm_name(desk, window)})")
             desk.key(window, "Tab", "Return")  # BUTTON1: the text prompt opens
-            prompt = desk.wait_window(PROMPT_TITLE, pid=prog.pid)
-            want = f'WM_NAME(COMPOUND_TEXT) = "{PROMPT_TITLE}"'
+            prompt = desk.wait_window(TEXT_PROMPT, pid=prog.pid)
+            want = f'WM_NAME(COMPOUND_TEXT) = "{TEXT_PROMPT}"'
             wait_until(lambda: self.wm_name(desk, prompt) == want, 20,
                        f"{want} (last: {self.wm_name(desk, prompt)})")
             prog.kill()
@@ -121,14 +120,8 @@ GROUPS = {"Screen": ScreenTest, "Locale": LocaleTest, "Fonts": FontsTest}
 
 def main() -> int:
     global PROGRAM
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True, type=Path)
-    parser.add_argument("groups", nargs="*", metavar="GROUP", help=", ".join(GROUPS))
-    args = parser.parse_args()
-    unknown = [g for g in args.groups if g not in GROUPS]
-    if unknown:
-        parser.error(f"unknown group {unknown[0]}; choose from {', '.join(GROUPS)}")
-    PROGRAM = args.program.resolve()
+    args = program_and_groups(__doc__.splitlines()[0], GROUPS)
+    PROGRAM = args.program
     missing = [t for t in ("Xvfb", "openbox", "xdotool", "xprop") if shutil.which(t) is None]
     return run_groups(GROUPS, args.groups, missing)
 

@@ -44,8 +44,9 @@ import unittest
 from pathlib import Path
 from typing import Optional
 
-from desktop import (START_TIMEOUT, TOOL_TIMEOUT, WINDOW_TIMEOUT, Desktop, DesktopError,
-                     Program, _Session, become_subreaper, wait_until, wl_paste)
+from desktop import (START_TIMEOUT, TOOL_TIMEOUT, WINDOW_TIMEOUT, DesktopError, Program, Session,
+                     become_subreaper, wait_until, wl_paste)
+from x11_desktop import Desktop
 
 __all__ = ["GnomeDesktop"]
 
@@ -169,7 +170,7 @@ class ProtocolLog:
             self.pointer = None
 
 
-class GnomeDesktop(_Session):
+class GnomeDesktop(Session):
     """Headless mutter on a private session bus; see the module's text."""
 
     _marker_variable = "XDG_RUNTIME_DIR"
@@ -461,14 +462,8 @@ class GnomeDesktop(_Session):
         wait_until(lambda: self.focused() == window, timeout,
                    f"window {window} to have the keyboard focus")
 
-    def x11_geometry(self, window: int) -> tuple[int, int, int, int]:
-        out = self._tool(["xwininfo", "-id", str(window)])
-        values = {}
-        for line in out.splitlines():
-            key, _, value = line.strip().partition(":")
-            values[key] = value.strip()
-        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
-                int(values["Width"]), int(values["Height"]))
+    # An X11 window's client area on the screen, as on openbox (xwininfo).
+    x11_geometry = Desktop.window_geometry
 
     def origin(self, window: int) -> tuple[float, float]:
         """Where the window's content begins on the screen. For a Wayland

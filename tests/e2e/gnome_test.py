@@ -37,9 +37,9 @@ from typing import Optional
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from desktop import (EXIT_TIMEOUT, WINDOW_TIMEOUT, program_and_groups, run_groups,  # noqa: E402
                      wait_until)
+from form_driver import (CAPTION_PROMPT, CONTROLS, DONE_BOX, IMAGE_PROMPT,  # noqa: E402
+                         IMAGE_WARNING, LINK_PROMPT, TEXT_PROMPT, TITLE, font)
 from gnome_desktop import GnomeDesktop  # noqa: E402
-from workflow_test import (CAPTION_PROMPT, CONTROLS, DONE_BOX, IMAGE_PROMPT,  # noqa: E402
-                           IMAGE_WARNING, LINK_PROMPT, TEXT_PROMPT, TITLE, font)
 
 PROGRAM: Path
 

@@ -59,11 +59,13 @@ from typing import Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from desktop import (EXIT_TIMEOUT, START_TIMEOUT, TOOL_TIMEOUT, WINDOW_TIMEOUT,  # noqa: E402
-                     Desktop, DesktopError, SwayDesktop, run_groups, wait_until)
-from input_method_test import (BUTTON1, BUTTON4, BUTTON6, CAPTION_PROMPT,  # noqa: E402
-                               COLOUR_DIALOG, DONE_BOX, LINK_PROMPT, TEXT_PROMPT, TITLE,
-                               staged_arguments)
+                     DesktopError, run_groups, wait_until)
+from form_driver import (CAPTION_PROMPT, COLOUR_DIALOG, DONE_BOX, LINK_PROMPT,  # noqa: E402
+                         TEXT_PROMPT, TITLE)
+from input_method_test import BUTTON1, BUTTON4, BUTTON6, staged_arguments  # noqa: E402
 from gnome_desktop import GnomeDesktop  # noqa: E402
+from sway_desktop import SwayDesktop  # noqa: E402
+from x11_desktop import Desktop  # noqa: E402
 
 PROGRAM: Path
 HERE = Path(__file__).resolve().parent

@@ -49,20 +49,15 @@ from pathlib import Path
 from typing import Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import (START_TIMEOUT, WINDOW_TIMEOUT, Desktop, DesktopError, run_groups,  # noqa: E402
-                     wait_until)
+from desktop import (START_TIMEOUT, WINDOW_TIMEOUT, DesktopError, run_groups,  # noqa: E402
+                     script_arguments, wait_until)
+from form_driver import (CAPTION_PROMPT, COLOUR_DIALOG, DONE_BOX, LINK_PROMPT,  # noqa: E402
+                         TEXT_PROMPT, TITLE, centre)
+from x11_desktop import Desktop  # noqa: E402
 
 PROGRAM: Path
 
-TITLE = "Zorvane編集ツール　Ver1.04"
-TEXT_PROMPT = "変換前文字列入力"
-LINK_PROMPT = "ショートカット先のＵＲＬ入力"
-CAPTION_PROMPT = "リンク文字のＵＲＬ入力"
-DONE_BOX = "タグ作成完了！"
-COLOUR_DIALOG = ("色を選択", "Select Color")
-BUTTON1 = (21 + 49, 42 + 17)
-BUTTON4 = (371 + 49, 42 + 17)
-BUTTON6 = (357 + 49, 364 + 17)
+BUTTON1, BUTTON4, BUTTON6 = centre("BUTTON1"), centre("BUTTON4"), centre("BUTTON6")
 
 OFF, ON = 1, 2
 BUS_TIMEOUT = 20.0
@@ -348,15 +343,11 @@ def staged_for_nobody(program: Path, keeper: Path, keeper_reldir: str) -> Path:
 def staged_arguments(description: str, groups: dict) -> tuple[Path, list[str]]:
     """The command line of an input-method test: the program to run (staged
     for nobody with its keepers when running as root) and the groups."""
-    parser = argparse.ArgumentParser(description=description)
-    parser.add_argument("--program", required=True, type=Path)
-    parser.add_argument("--keeper", required=True, type=Path)
-    parser.add_argument("--keeper-reldir", default="../libexec/zorvane")
-    parser.add_argument("groups", nargs="*", metavar="GROUP", help=", ".join(groups))
-    args = parser.parse_args()
-    unknown = [g for g in args.groups if g not in groups]
-    if unknown:
-        parser.error(f"unknown group {unknown[0]}; choose from {', '.join(groups)}")
+    def options(parser: argparse.ArgumentParser) -> None:
+        parser.add_argument("--program", required=True, type=Path)
+        parser.add_argument("--keeper", required=True, type=Path)
+        parser.add_argument("--keeper-reldir", default="../libexec/zorvane")
+    args = script_arguments(description, groups, options)
     program = args.program.resolve()
     if os.geteuid() == 0:
         keeper = args.keeper.resolve()

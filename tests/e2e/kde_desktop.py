@@ -41,12 +41,51 @@ import subprocess
 from pathlib import Path
 from typing import Optional
 
-from desktop import (START_TIMEOUT, TOOL_TIMEOUT, WINDOW_TIMEOUT, Desktop, DesktopError, Program,
-                     SwayDesktop, become_subreaper, wait_until)
+from desktop import (START_TIMEOUT, TOOL_TIMEOUT, WINDOW_TIMEOUT, DesktopError, Program,
+                     become_subreaper, wait_until)
+from sway_desktop import SwayDesktop
+from x11_desktop import Desktop
 
 __all__ = ["KdeDesktop"]
 
 KWIN = "/usr/bin/kwin_wayland"
+
+
+_KEY_PRESS, _KEY_RELEASE = 2, 3
+_KEY_PRESS_MASK, _KEY_RELEASE_MASK = 1 << 0, 1 << 1
+
+
+class _XKeyEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("root", ctypes.c_ulong), ("subwindow", ctypes.c_ulong),
+                ("time", ctypes.c_ulong), ("x", ctypes.c_int), ("y", ctypes.c_int),
+                ("x_root", ctypes.c_int), ("y_root", ctypes.c_int), ("state", ctypes.c_uint),
+                ("keycode", ctypes.c_uint), ("same_screen", ctypes.c_int)]
+
+
+class _XEvent(ctypes.Union):
+    # Xlib's XEvent is 24 longs whatever the kind.
+    _fields_ = [("key", _XKeyEvent), ("pad", ctypes.c_long * 24)]
+
+
+def _xlib() -> ctypes.CDLL:
+    """libX11 with the signatures used here."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XAutoRepeatOff.argtypes = [ctypes.c_void_p]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XStringToKeysym.restype = ctypes.c_ulong
+    x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+    x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+    x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.c_void_p]
+    return x11
 
 
 class KdeDesktop(Desktop):
@@ -126,12 +165,7 @@ class KdeDesktop(Desktop):
         on a crowded machine Xwayland may read a key's release from xdotool
         more than the repeat delay (660 ms) after its press: the key is then
         typed twice. No key of a test is meant to repeat."""
-        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-        x11.XOpenDisplay.restype = ctypes.c_void_p
-        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        for name in ("XAutoRepeatOff", "XCloseDisplay"):
-            getattr(x11, name).argtypes = [ctypes.c_void_p]
-        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11 = _xlib()
         connection = x11.XOpenDisplay(self.display.encode())
         if not connection:
             raise DesktopError(self._failure(f"Xwayland's display {self.display} to open"))
@@ -222,16 +256,49 @@ class KdeDesktop(Desktop):
         Each time KWin gives a window the keyboard it tells Xwayland the
         seat's modifiers, none, and Xwayland takes them as the keyboard's
         state, forgetting a modifier that xdotool holds through XTEST. KWin
-        may do so just after X's focus has moved (once the window's surface
+        may do so well after X's focus has moved (once the window's surface
         is known to it), and when that falls between xdotool's Ctrl and its
         A, "ctrl+a" types an "a". Qt reads a sent key's modifiers from the
-        event itself."""
+        event itself. (xdotool's own --window sends through XTEST as soon as
+        the window has the focus, so it is no way round this.)"""
         self.activate(window)
         for key in keys:
             if "+" in key:
-                self._tool(["xdotool", "key", "--window", str(window), key])
+                self._send_key(window, key)
             else:
                 self._tool(["xdotool", "key", "--clearmodifiers", key])
+
+    # X's modifier masks by the names the tests use.
+    _MASKS = {"shift": 1 << 0, "ctrl": 1 << 2, "alt": 1 << 3, "super": 1 << 6}
+
+    def _send_key(self, window: int, combination: str) -> None:
+        """Sends a press and a release of a key with modifiers ("ctrl+a") to
+        the window with XSendEvent, the modifiers in the events' state."""
+        *modifiers, name = combination.split("+")
+        try:
+            state = sum(self._MASKS[m] for m in modifiers)
+        except KeyError as unknown:
+            raise DesktopError(f"no modifier named {unknown} in {combination!r}") from None
+        x11 = _xlib()
+        connection = x11.XOpenDisplay(self.display.encode())
+        if not connection:
+            raise DesktopError(self._failure(f"Xwayland's display {self.display} to open"))
+        try:
+            keysym = x11.XStringToKeysym(name.encode())
+            keycode = x11.XKeysymToKeycode(connection, keysym) if keysym else 0
+            if not keycode:
+                raise DesktopError(f"no key for {name!r} in {combination!r} on this keyboard")
+            root = x11.XDefaultRootWindow(connection)
+            for kind, mask in ((_KEY_PRESS, _KEY_PRESS_MASK), (_KEY_RELEASE, _KEY_RELEASE_MASK)):
+                event = _XEvent()
+                event.key = _XKeyEvent(type=kind, send_event=1, display=connection, window=window,
+                                       root=root, subwindow=0, time=0, x=1, y=1, x_root=1,
+                                       y_root=1, state=state, keycode=keycode, same_screen=1)
+                if not x11.XSendEvent(connection, window, 1, mask, ctypes.byref(event)):
+                    raise DesktopError(f"X refused to send {combination!r} to window {window:#x}")
+            x11.XSync(connection, 0)
+        finally:
+            x11.XCloseDisplay(connection)
 
     def screenshot(self, path: "os.PathLike[str] | str", window: Optional[int] = None) -> Path:
         """Saves a PNG of one window. Xwayland is rootless (there is no
@@ -257,17 +324,8 @@ class KdeDesktop(Desktop):
 
     # ------------------------------------------------------------ clipboard
 
-    # wl-paste in this desktop's environment, as on sway: the content for a
-    # type, None when empty or refused.
+    # wl-paste and wl-copy in this desktop's environment, as on sway: the
+    # content for a type, None when empty or refused; a copy as a Wayland
+    # program makes it.
     read_wayland_clipboard = SwayDesktop.read_clipboard
-
-    def copy_to_wayland_clipboard(self, data: bytes) -> Program:
-        """Copies as a Wayland program would: a wl-copy that serves until
-        something else is copied (ended by close())."""
-        program = self.run(["wl-copy", "--foreground", "--type", "text/plain;charset=utf-8"],
-                           stdin=subprocess.PIPE)
-        program.popen.stdin.write(data)
-        program.popen.stdin.close()
-        wait_until(lambda: self.read_wayland_clipboard() == data, TOOL_TIMEOUT,
-                   "wl-copy to own the clipboard")
-        return program
+    copy_to_wayland_clipboard = SwayDesktop.copy_to_clipboard

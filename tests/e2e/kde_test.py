@@ -41,9 +41,10 @@ import accessibility_test  # noqa: E402
 import clipboard_test  # noqa: E402
 import workflow_test  # noqa: E402
 from accessibility_test import AccessibilityCase  # noqa: E402
-from desktop import EXIT_TIMEOUT, WINDOW_TIMEOUT, run_groups, wait_until  # noqa: E402
+from desktop import (EXIT_TIMEOUT, WINDOW_TIMEOUT, run_groups, script_arguments,  # noqa: E402
+                     wait_until)
+from form_driver import DONE_BOX, TEXT_PROMPT, bind_characters, font  # noqa: E402
 from kde_desktop import KdeDesktop  # noqa: E402
-from workflow_test import DONE_BOX, TEXT_PROMPT, font  # noqa: E402
 
 
 # ------------------------------------------------------------ X11 clients
@@ -53,7 +54,7 @@ class OnKde:
 
     def setUp(self):
         self.desk = KdeDesktop.for_test(self)
-        workflow_test.bind_characters(self.desk.display, self.CHARACTERS)
+        bind_characters(self.desk.display, self.CHARACTERS)
 
 
 def workflow_group(base: type) -> type:
@@ -199,17 +200,10 @@ GROUPS["Wayland"] = (KdeWaylandTextTest, KdeWaylandImageTest, KdeWaylandLinkTest
 
 
 def main() -> int:
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True, type=Path)
-    parser.add_argument("--driver", required=True)
-    parser.add_argument("--keeper", required=True)
-    parser.add_argument("--probe", required=True)
-    parser.add_argument("--keeper-reldir", default=clipboard_test.KEEPER_RELDIR)
-    parser.add_argument("groups", nargs="*", metavar="GROUP", help=", ".join(GROUPS))
-    args = parser.parse_args()
-    unknown = [g for g in args.groups if g not in GROUPS]
-    if unknown:
-        parser.error(f"unknown group {unknown[0]}; choose from {', '.join(GROUPS)}")
+    def options(parser: argparse.ArgumentParser) -> None:
+        parser.add_argument("--program", required=True, type=Path)
+        clipboard_test.keeper_options(parser)
+    args = script_arguments(__doc__.splitlines()[0], GROUPS, options)
     workflow_test.PROGRAM = accessibility_test.PROGRAM = args.program.resolve()
     clipboard_test.DRIVER, clipboard_test.KEEPER = args.driver, args.keeper
     clipboard_test.PROBE, clipboard_test.KEEPER_RELDIR = args.probe, args.keeper_reldir

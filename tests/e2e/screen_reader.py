@@ -44,7 +44,8 @@ import unicodedata
 from pathlib import Path
 from typing import Optional, Sequence
 
-from desktop import START_TIMEOUT, WINDOW_TIMEOUT, Desktop, DesktopError, Program
+from desktop import START_TIMEOUT, WINDOW_TIMEOUT, DesktopError, Program
+from x11_desktop import Desktop
 
 __all__ = ["ScreenReader", "heard", "missing_screen_reader"]
 

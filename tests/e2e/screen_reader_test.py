@@ -4,7 +4,7 @@ reader, Orca, speaks it; the test reads what would have been said.
 
     screen_reader_test.py --program build/dev/src/shell/zorvane GROUP
 
-A private X desktop (desktop.py) with its own session bus, the AT-SPI bus
+A private X desktop (x11_desktop.py) with its own session bus, the AT-SPI bus
 started from it, and Orca speaking into a file (screen_reader.py). Each step
 presses keys on the window that has the focus, as a person would, and waits
 until the words that step should bring have been spoken.
@@ -43,11 +43,11 @@ from pathlib import Path
 from typing import Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import (WINDOW_TIMEOUT, Desktop, program_and_groups, run_groups,  # noqa: E402
-                     wait_until)
+from desktop import WINDOW_TIMEOUT, program_and_groups, run_groups, wait_until  # noqa: E402
+from form_driver import (CAPTION_PROMPT, COLOUR_DIALOG, DONE_BOX, IMAGE_PROMPT,  # noqa: E402
+                         IMAGE_WARNING, LINK_PROMPT, TEXT_PROMPT, TITLE)
 from screen_reader import ScreenReader, missing_screen_reader  # noqa: E402
-from workflow_test import (CAPTION_PROMPT, COLOUR_DIALOG, DONE_BOX, IMAGE_PROMPT,  # noqa: E402
-                           IMAGE_WARNING, LINK_PROMPT, TEXT_PROMPT, TITLE)
+from x11_desktop import Desktop  # noqa: E402
 
 PROGRAM: Path
 
@@ -121,12 +121,8 @@ class ScreenReaderCase(unittest.TestCase):
         desk = Desktop()
         try:
             desk.start()
-            socket = desk.tmp / "session-bus"
-            address = f"unix:path={socket}"
-            env = {"DBUS_SESSION_BUS_ADDRESS": address, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
-            desk.run(["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                      f"--address={address}"], env=env)
-            wait_until(socket.exists, WINDOW_TIMEOUT, "the session bus")
+            env = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
+            env["DBUS_SESSION_BUS_ADDRESS"] = desk.start_session_bus(env)
             reader = ScreenReader(desk, env)
             reader.start()
         except BaseException:

@@ -27,9 +27,10 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import WINDOW_TIMEOUT, Desktop, wait_until  # noqa: E402
+from desktop import WINDOW_TIMEOUT, wait_until  # noqa: E402
+from form_driver import TITLE  # noqa: E402
+from x11_desktop import Desktop  # noqa: E402
 
-TITLE = "Zorvane編集ツール　Ver1.04"
 # Click points inside each static text (client coordinates of the window).
 TEXT1 = (322 + 80, 413 + 7)    # credit line, 161 x 14
 TEXT2 = (21 + 175, 14 + 10)    # status line, 350 x 21

@@ -49,10 +49,11 @@ from pathlib import Path
 from typing import Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import (EXIT_TIMEOUT, TOOL_TIMEOUT, WINDOW_TIMEOUT, Desktop, DesktopError,  # noqa: E402
+from desktop import (EXIT_TIMEOUT, TOOL_TIMEOUT, WINDOW_TIMEOUT, DesktopError,  # noqa: E402
                      wait_until)
+from form_driver import TITLE  # noqa: E402
+from x11_desktop import Desktop  # noqa: E402
 
-TITLE = "Zorvane編集ツール　Ver1.04"
 PROGRAM: Path
 FAULTY: Path
 

@@ -65,9 +65,11 @@ from pathlib import Path
 from typing import Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+import form_driver as form  # noqa: E402
 import window_test  # noqa: E402
-import workflow_test as wf  # noqa: E402
-from desktop import Desktop, DesktopError, run_groups, wait_until  # noqa: E402
+import workflow_test  # noqa: E402
+from desktop import DesktopError, run_groups, script_arguments, wait_until  # noqa: E402
+from x11_desktop import Desktop  # noqa: E402
 
 PROGRAM: Path
 FAULTY: Path
@@ -85,7 +87,6 @@ AUTHOR_HOST = "zorvane.example.org"
 DOWNLOAD_HOST = "downloads.example.org"
 
 WINE = "wine"
-TITLE = wf.TITLE
 BOX = "zorvane.EXE"
 # The system's colour dialog (ChooseColor) in Wine's Japanese and English.
 COLOUR_DIALOG = ("色", "Color")
@@ -139,17 +140,12 @@ class WineDesktop(Desktop):
         return out.read_text(errors="replace")
 
 
-class WineRun(wf.Run):
+class WineRun(form.Run):
     """One run of zorvane.exe, answered step by step as the Linux runs are."""
 
     def __init__(self, test: "WineCase", env: Optional[dict] = None,
                  program: Optional[Path] = None):
-        self.test = test
-        self.desk = test.desk
-        self.prog = self.desk.run([WINE, str(program or PROGRAM)], env=env)
-        self.window = self.desk.wait_window(TITLE, pid=self.prog.pid, timeout=START_TIMEOUT)
-        self.answered: set[int] = set()
-        self._shots = 0
+        super().__init__(test, [WINE, str(program or PROGRAM)], env=env, timeout=START_TIMEOUT)
 
     def colour(self, html: Optional[str] = None) -> None:
         """Answers the colour chooser: Enter takes the colour it opens with
@@ -239,7 +235,7 @@ class WineCase(unittest.TestCase):
             PREFIX.parent.mkdir(parents=True, exist_ok=True)
             if not self.clone_base_prefix():
                 self.desk.wine("wineboot", "-i", timeout=BOOT_TIMEOUT)
-        wf.bind_characters(self.desk.display, self.CHARACTERS)
+        form.bind_characters(self.desk.display, self.CHARACTERS)
         self.idle = self.desk.run([WINE, str(IDLE)])
 
     def clone_base_prefix(self) -> bool:
@@ -295,7 +291,7 @@ class WindowTest(WineCase):
         run = self.run_program()
         _, _, width, height = self.desk.window_geometry(run.window)
         self.assertGreaterEqual((width, height), (483, 427), "the controls' client area")
-        picture = run.wait_shows(wf.AT_START)
+        picture = run.wait_shows(form.AT_START)
         if SHOTS:
             SHOTS.mkdir(parents=True, exist_ok=True)
             shutil.copy(self.desk.tmp / f"form{run._shots}.png", SHOTS / "zorvane-wine.png")
@@ -314,14 +310,14 @@ class WindowTest(WineCase):
         run = self.run_program()
         # The first Tab reaches BUTTON1; Enter clicks it.
         self.desk.key(run.window, "Tab", "Return")
-        run.answer(wf.TEXT_PROMPT, "key")
+        run.answer(form.TEXT_PROMPT, "key")
         run.colour(None)
         # Back on the window itself; Shift+Tab goes to the last tab stop, ＯＫ.
-        run.wait_shows(wf.AFTER_TEXT_OR_LINK)
+        run.wait_shows(form.AFTER_TEXT_OR_LINK)
         self.desk.key(run.window, "shift+Tab", "Return")
-        self.desk.key(run.dialog(wf.DONE_BOX), "Return")
+        self.desk.key(run.dialog(form.DONE_BOX), "Return")
         self.assertEqual(run.prog.wait(timeout=30), 0, run.prog.output_tail())
-        self.assertEqual(self.desk.read_clipboard(), wf.font("3", "#000000", "key").encode())
+        self.assertEqual(self.desk.read_clipboard(), form.font("3", "#000000", "key").encode())
 
 
 class FaultsTest(WineCase):
@@ -339,7 +335,7 @@ class FaultsTest(WineCase):
     def test_fault_nothing_handles(self):
         run = self.run_program(program=FAULTY)
         run.click("CHECK1")  # throws
-        boxes = wait_until(lambda: [w for w in self.desk.windows(TITLE, pid=run.prog.pid)
+        boxes = wait_until(lambda: [w for w in self.desk.windows(form.TITLE, pid=run.prog.pid)
                                     if w != run.window], 20, "the fault box")
         self.desk.key(boxes[0], "Return")
         self.assertEqual(run.prog.wait(timeout=30), 70, run.prog.output_tail())
@@ -355,11 +351,11 @@ class FragmentsTest(WineCase):
         run.click("BUTTON1")
         # U+301C WAVE DASH has no place in Windows' code page 932 (it holds
         # U+FF5E there): refused at entry, the rest kept.
-        run.answer(wf.TEXT_PROMPT, '日本語〜～<&">')
+        run.answer(form.TEXT_PROMPT, '日本語〜～<&">')
         run.colour("black")
-        run.wait_shows(wf.AFTER_TEXT_OR_LINK)
+        run.wait_shows(form.AFTER_TEXT_OR_LINK)
         run.click("CHECK1", "CHECK4", "RADIO21", "RADIO24")
-        self.assertFragment(run, "<CENTER><S><B>" + wf.font("3", "#000000", '日本語～<&">') +
+        self.assertFragment(run, "<CENTER><S><B>" + form.font("3", "#000000", '日本語～<&">') +
                             "</B></S></CENTER><BR>")
 
     def test_each_prompt_opens_or_closes_the_input_method(self):
@@ -367,8 +363,8 @@ class FragmentsTest(WineCase):
         # as ImmGetOpenStatus reports it for each prompt's field.
         run = self.run_program()
         run.click("BUTTON4")
-        run.answer(wf.LINK_PROMPT, "x.example/", replace=False)
-        run.answer(wf.CAPTION_PROMPT, "abc")
+        run.answer(form.LINK_PROMPT, "x.example/", replace=False)
+        run.answer(form.CAPTION_PROMPT, "abc")
         run.colour(None)
         states = [found.group(1) for line in run.debugger_lines()
                   if (found := re.search(r"prompt field: input method (open|closed)", line))]
@@ -378,30 +374,30 @@ class FragmentsTest(WineCase):
     def test_field_takes_64_bytes(self):
         run = self.run_program()
         run.click("BUTTON1")
-        run.answer(wf.TEXT_PROMPT, "abc" + "あ" * 31)   # 65 bytes in the code page
+        run.answer(form.TEXT_PROMPT, "abc" + "あ" * 31)   # 65 bytes in the code page
         run.colour(None)
-        self.assertFragment(run, wf.font("3", "#000000", "abc" + "あ" * 30))
+        self.assertFragment(run, form.font("3", "#000000", "abc" + "あ" * 30))
 
     def test_image_centred_with_a_break(self):
         address = "http://img.example/cat.png"
         run = self.run_program()
         run.click("BUTTON3")
         run.warning()
-        run.answer(wf.IMAGE_PROMPT, "img.example/cat.png", replace=False)
-        run.wait_shows(wf.AFTER_IMAGE)
+        run.answer(form.IMAGE_PROMPT, "img.example/cat.png", replace=False)
+        run.wait_shows(form.AFTER_IMAGE)
         run.click("RADIO23", "RADIO21", "RADIO24")
         self.assertFragment(run, f'<CENTER><IMG SRC="{address}"></CENTER><BR>')
 
     def test_link_with_a_japanese_caption(self):
         run = self.run_program()
         run.click("BUTTON4")
-        run.answer(wf.LINK_PROMPT, "a.example/page.html?x=1&y=2", replace=False)
-        run.answer(wf.CAPTION_PROMPT, "日本語")
+        run.answer(form.LINK_PROMPT, "a.example/page.html?x=1&y=2", replace=False)
+        run.answer(form.CAPTION_PROMPT, "日本語")
         run.colour("black")
-        run.wait_shows(wf.AFTER_TEXT_OR_LINK)
+        run.wait_shows(form.AFTER_TEXT_OR_LINK)
         run.click("CHECK3")
-        self.assertFragment(run, "<U>" + wf.link("http://a.example/page.html?x=1&y=2",
-                                                 wf.font("3", "#000000", "日本語")) + "</U>")
+        self.assertFragment(run, "<U>" + form.link("http://a.example/page.html?x=1&y=2",
+                                                 form.font("3", "#000000", "日本語")) + "</U>")
 
 
 class FragmentsEnglishTest(FragmentsTest):
@@ -460,7 +456,7 @@ class PromptsTest(WineCase):
     def test_text_pastes_of_controls_tabs_and_lines(self):
         run = self.run_program()
         run.click("BUTTON1")
-        prompt = run.dialog(wf.TEXT_PROMPT)
+        prompt = run.dialog(form.TEXT_PROMPT)
         # Refused whole, each with its hint; the field stays empty.
         for data, code in ((b"a\x01b\x1bc", "U+0001"), (b"a\tb", "U+0009"),
                            (b"a\x1b[31mb", "U+001B")):
@@ -471,26 +467,26 @@ class PromptsTest(WineCase):
         run.wait_hint(MORE_LINES_HINT)
         self.desk.key(prompt, "Return")
         run.colour(None)
-        self.assertFragment(run, wf.font("3", "#000000", "line one"))
+        self.assertFragment(run, form.font("3", "#000000", "line one"))
 
     def test_escape_pasted_as_a_caption_is_not_a_cancel(self):
         run = self.run_program()
         run.click("BUTTON4")
-        run.answer(wf.LINK_PROMPT, "a.example/", replace=False)
-        caption = run.dialog(wf.CAPTION_PROMPT)
+        run.answer(form.LINK_PROMPT, "a.example/", replace=False)
+        caption = run.dialog(form.CAPTION_PROMPT)
         run.paste(caption, b"\x1b")
         run.wait_hint(CONTROL_HINT.format("U+001B"))
         self.desk.type_text(caption, "cap")
         self.desk.key(caption, "Return")
         run.colour(None)
-        self.assertFragment(run, wf.link("http://a.example/", wf.font("3", "#000000", "cap")))
+        self.assertFragment(run, form.link("http://a.example/", form.font("3", "#000000", "cap")))
 
     def test_address_asked_again_says_why_and_keeps_its_attribute(self):
         run = self.run_program()
         run.click("BUTTON3")
         run.warning()
-        run.answer(wf.IMAGE_PROMPT, "ftp://img.example/a.png")
-        again = run.dialog(wf.IMAGE_PROMPT)
+        run.answer(form.IMAGE_PROMPT, "ftp://img.example/a.png")
+        again = run.dialog(form.IMAGE_PROMPT)
         run.wait_hint("「ftp://img.example/a.png」は受け付けられませんでした")
         self.desk.key(again, "End")
         run.paste(again, b'x" onmouseover="alert(1)')
@@ -499,8 +495,8 @@ class PromptsTest(WineCase):
         run.wait_hint("アドレスに使えない空白を含むため入力しませんでした")
         self.desk.type_text(again, "img.example/a.png")
         self.desk.key(again, "Return")
-        run.wait_shows(wf.AFTER_IMAGE)
-        self.assertFragment(run, wf.thumbnail("http://img.example/a.png"))
+        run.wait_shows(form.AFTER_IMAGE)
+        self.assertFragment(run, form.thumbnail("http://img.example/a.png"))
 
 
 def on_screen(screen: str, window_manager: bool = True):
@@ -601,18 +597,18 @@ class FlowsTest(WineCase):
     def text_run(self, text: str = "abc") -> WineRun:
         run = self.run_program()
         run.click("BUTTON1")
-        run.answer(wf.TEXT_PROMPT, text)
+        run.answer(form.TEXT_PROMPT, text)
         run.colour(None)
-        run.wait_shows(wf.AFTER_TEXT_OR_LINK)
+        run.wait_shows(form.AFTER_TEXT_OR_LINK)
         return run
 
     def test_text_options_and_scrolling(self):
         # (clicks, whether scrolling is on, fragment), each after a text "abc".
-        black = wf.font("3", "#000000", "abc")
+        black = form.font("3", "#000000", "abc")
         cases = (
             (("RADIO7", "CHECK2", "RADIO12"), ("RADIO19",),
              '<MARQUEE DIRECTION="right" SCROLLDELAY="10" SCROLLAMOUNT="10"><I>' +
-             wf.font("5", "#000000", "abc") + "</I></MARQUEE>"),
+             form.font("5", "#000000", "abc") + "</I></MARQUEE>"),
             (("RADIO11",), ("RADIO19", "RADIO18"), "<MARQUEE>" + black + "</MARQUEE>"),
         )
         for before, speed, fragment in cases:
@@ -620,25 +616,25 @@ class FlowsTest(WineCase):
                 run = self.text_run()
                 run.click(*before)
                 # Scrolling makes the speed usable and the placement not.
-                run.wait_shows({"enabled": wf.SPEED_SET, "disabled": wf.PLACE_SET})
+                run.wait_shows({"enabled": form.SPEED_SET, "disabled": form.PLACE_SET})
                 run.click(*speed)
                 self.assertFragment(run, fragment)
 
     def test_options_clicked_before_the_mode_button(self):
         run = self.run_program()
         run.click("RADIO9", "RADIO21", "RADIO12")
-        run.wait_shows({"disabled": wf.PLACE_SET + ["BUTTON6"], "enabled": wf.SPEED_SET})
+        run.wait_shows({"disabled": form.PLACE_SET + ["BUTTON6"], "enabled": form.SPEED_SET})
         run.click("BUTTON1")
-        run.wait_shows(wf.MODE_LOCKED, behind=run.dialog(wf.TEXT_PROMPT, answering=False))
-        run.answer(wf.TEXT_PROMPT, "abc")
+        run.wait_shows(form.MODE_LOCKED, behind=run.dialog(form.TEXT_PROMPT, answering=False))
+        run.answer(form.TEXT_PROMPT, "abc")
         run.colour(None)
         # The mode resets size and scrolling; the placement stays greyed
         # until scrolling is switched off, and the centring stays off.
-        run.wait_shows({"disabled": wf.MODE_BUTTONS + wf.SPEED_SET + wf.SHRINK_SET +
-                        wf.PLACE_SET, "enabled": ["BUTTON6"] + wf.SIZE_SET + wf.SCROLL_SET})
+        run.wait_shows({"disabled": form.MODE_BUTTONS + form.SPEED_SET + form.SHRINK_SET +
+                        form.PLACE_SET, "enabled": ["BUTTON6"] + form.SIZE_SET + form.SCROLL_SET})
         run.click("RADIO10")
-        run.wait_shows({"enabled": wf.PLACE_SET, "disabled": wf.SPEED_SET})
-        self.assertFragment(run, wf.font("3", "#000000", "abc"))
+        run.wait_shows({"enabled": form.PLACE_SET, "disabled": form.SPEED_SET})
+        self.assertFragment(run, form.font("3", "#000000", "abc"))
 
     def test_link_captions_empty_and_cancelled(self):
         # (caption answers: None cancels, fragment's caption)
@@ -647,25 +643,25 @@ class FlowsTest(WineCase):
             with self.subTest(answers=answers):
                 run = self.run_program()
                 run.click("BUTTON4")
-                run.answer(wf.LINK_PROMPT, address)
+                run.answer(form.LINK_PROMPT, address)
                 for answer in answers:
                     if answer is None:
-                        run.cancel(wf.CAPTION_PROMPT)
+                        run.cancel(form.CAPTION_PROMPT)
                     else:
-                        run.answer(wf.CAPTION_PROMPT, answer)
+                        run.answer(form.CAPTION_PROMPT, answer)
                 run.colour(None)  # the chooser follows a cancelled caption too
-                self.assertFragment(run, wf.link(address, wf.font("3", "#000000", caption)))
+                self.assertFragment(run, form.link(address, form.font("3", "#000000", caption)))
 
     def test_image_locked_while_asked_then_scrolling_down_slowly(self):
         address = "http://img.example/cat.png"
         run = self.run_program()
         run.click("BUTTON3")
         run.warning()
-        run.wait_shows(wf.MODE_LOCKED, behind=run.dialog(wf.IMAGE_PROMPT, answering=False))
-        run.answer(wf.IMAGE_PROMPT, address)
-        run.wait_shows(wf.AFTER_IMAGE)
+        run.wait_shows(form.MODE_LOCKED, behind=run.dialog(form.IMAGE_PROMPT, answering=False))
+        run.answer(form.IMAGE_PROMPT, address)
+        run.wait_shows(form.AFTER_IMAGE)
         run.click("RADIO23", "RADIO14")
-        run.wait_shows({"enabled": wf.SPEED_SET, "disabled": wf.PLACE_SET})
+        run.wait_shows({"enabled": form.SPEED_SET, "disabled": form.PLACE_SET})
         run.click("RADIO17")
         self.assertFragment(run, '<MARQUEE DIRECTION="down" HEIGHT="120" SCROLLDELAY="200" '
                                  f'SCROLLAMOUNT="3"><IMG SRC="{address}"></MARQUEE>')
@@ -683,21 +679,21 @@ class FlowsTest(WineCase):
     def test_japanese_and_markup_characters_with_a_colour(self):
         run = self.run_program()
         run.click("BUTTON1")
-        run.answer(wf.TEXT_PROMPT, '日本語リンク <&">')
+        run.answer(form.TEXT_PROMPT, '日本語リンク <&">')
         self.choose_colour(run, 255, 128, 0)
-        self.assertFragment(run, wf.font("3", "#FF8000", '日本語リンク <&">'))
+        self.assertFragment(run, form.font("3", "#FF8000", '日本語リンク <&">'))
 
     def test_text_asked_again_after_cancel_and_empty(self):
         run = self.run_program()
         run.click("BUTTON1")
-        run.cancel(wf.TEXT_PROMPT)
-        run.answer(wf.TEXT_PROMPT, "")
-        run.answer(wf.TEXT_PROMPT, " ")              # one space is a text
+        run.cancel(form.TEXT_PROMPT)
+        run.answer(form.TEXT_PROMPT, "")
+        run.answer(form.TEXT_PROMPT, " ")              # one space is a text
         run.colour(None)
-        self.assertFragment(run, wf.font("3", "#000000", " "))
+        self.assertFragment(run, form.font("3", "#000000", " "))
 
     def test_addresses_asked_again_until_the_placeholder(self):
-        placeholder = wf.PLACEHOLDER
+        placeholder = form.PLACEHOLDER
         # Image: each refused address asked again, then a cancel, then
         # "http://" as the field opens, which is the placeholder.
         run = self.run_program()
@@ -705,23 +701,23 @@ class FlowsTest(WineCase):
         run.warning()
         for refused in ("www.example.com/a.png", "HTTP://x.example/", "https://x.example/",
                         "xhttp://x.example/", "http:/", ""):
-            run.answer(wf.IMAGE_PROMPT, refused)
-        run.cancel(wf.IMAGE_PROMPT)
-        run.accept(wf.IMAGE_PROMPT)
-        run.wait_shows(wf.AFTER_IMAGE)
+            run.answer(form.IMAGE_PROMPT, refused)
+        run.cancel(form.IMAGE_PROMPT)
+        run.accept(form.IMAGE_PROMPT)
+        run.wait_shows(form.AFTER_IMAGE)
         run.click("RADIO23")
         self.assertFragment(run, f'<IMG SRC="{placeholder}">')
         # Link: the bare prefix, and a cancelled caption.
         run = self.run_program()
         run.click("BUTTON4")
-        run.cancel(wf.LINK_PROMPT)
-        run.accept(wf.LINK_PROMPT)
-        run.cancel(wf.CAPTION_PROMPT)
+        run.cancel(form.LINK_PROMPT)
+        run.accept(form.LINK_PROMPT)
+        run.cancel(form.CAPTION_PROMPT)
         run.colour(None)
-        self.assertFragment(run, wf.link(placeholder, wf.font("3", "#000000", placeholder)))
+        self.assertFragment(run, form.link(placeholder, form.font("3", "#000000", placeholder)))
 
 
-class KeyboardRunsTest(WineCase, wf.KeyboardTest):
+class KeyboardRunsTest(WineCase, workflow_test.KeyboardTest):
     """The Linux runs by the keyboard alone, here: one run of each mode by
     Tab, Shift+Tab, Space, Enter and Escape, and the focus mark of an option
     button and a check box standing out 3:1 from the background."""
@@ -757,20 +753,19 @@ GROUPS = {"Window": WindowTest, "Faults": FaultsTest, "Fragments": FragmentsTest
 def main() -> int:
     global PROGRAM, FAULTY, IDLE, RECORDER, PREFIX, LOCALES, SHOTS, AUTHOR_HOST, DOWNLOAD_HOST
     global BASE_PREFIX, WINE_RUN
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    for name in ("program", "faulty", "idle", "recorder", "prefix", "locales"):
-        parser.add_argument(f"--{name}", required=True, type=Path)
-    parser.add_argument("--shots", type=Path, help="where to keep the screenshot of the form")
-    parser.add_argument("--base-prefix", type=Path,
-                        help="the prefix to copy the test's own from (hard links for binaries)")
-    parser.add_argument("--wine-run", type=Path, help="tests/support/wine_run.sh, which makes it")
-    parser.add_argument("--author-host", default=AUTHOR_HOST)
-    parser.add_argument("--download-host", default=DOWNLOAD_HOST)
-    parser.add_argument("groups", nargs="*", metavar="GROUP", help=", ".join(GROUPS))
-    args = parser.parse_args()
-    unknown = [g for g in args.groups if g not in GROUPS]
-    if unknown:
-        parser.error(f"unknown group {unknown[0]}; choose from {', '.join(GROUPS)}")
+
+    def options(parser: argparse.ArgumentParser) -> None:
+        for name in ("program", "faulty", "idle", "recorder", "prefix", "locales"):
+            parser.add_argument(f"--{name}", required=True, type=Path)
+        parser.add_argument("--shots", type=Path, help="where to keep the screenshot of the form")
+        parser.add_argument("--base-prefix", type=Path,
+                            help="the prefix to copy the test's own from (hard links for "
+                                 "binaries)")
+        parser.add_argument("--wine-run", type=Path,
+                            help="tests/support/wine_run.sh, which makes it")
+        parser.add_argument("--author-host", default=AUTHOR_HOST)
+        parser.add_argument("--download-host", default=DOWNLOAD_HOST)
+    args = script_arguments(__doc__.splitlines()[0], GROUPS, options)
     PROGRAM, FAULTY = args.program.resolve(), args.faulty.resolve()
     IDLE, RECORDER = args.idle.resolve(), args.recorder.resolve()
     PREFIX, LOCALES = args.prefix.resolve(), args.locales.resolve()
