@@ -9,7 +9,8 @@
         desk.click(form, 30, 20)                 # client coordinates
         desk.key(form, "Return")
 
-What it starts: a session bus of its own (dbus-daemon), PipeWire, mutter as a headless
+What it starts: a session bus of its own (dbus-daemon), the desktop portal's settings
+of a GNOME session on it (``gnome_portal.py``), PipeWire, mutter as a headless
 Wayland compositor on it (``--virtual-monitor 1280x1024``) with its protocol
 log (``WAYLAND_DEBUG=server``), and ``gnome_input.py``, which holds mutter's
 remote-desktop session, the seat's only keyboard and pointer, for the whole
@@ -53,9 +54,13 @@ HERE = Path(__file__).resolve().parent
 DEBIAN_PYTHON = "/usr/bin/python3"
 SCREEN = (1280, 1024)
 BTN_LEFT = 272
-# Qt 6.4's own window decorations on Wayland ("bradient"): a title bar above
-# the window's content and a thin border around it, inside the surface.
-QT_DECORATION_LEFT, QT_DECORATION_TOP = 3, 30
+# Qt's own window decorations on Wayland, inside the surface. Qt 6.4's
+# ("bradient"): a title bar above the window's content and a thin border
+# around it, the window geometry the whole surface. Qt 6.8's on GNOME
+# ("adwaita"): a shadow around the window (outside its window geometry),
+# then a 1-pixel border and a 38-pixel title bar.
+BRADIENT_LEFT, BRADIENT_TOP = 3, 30
+ADWAITA_BORDER, ADWAITA_TITLE_BAR, ADWAITA_BUTTON = 1, 38, 24
 
 
 def _xkb():
@@ -90,7 +95,8 @@ class ProtocolLog:
     """mutter's WAYLAND_DEBUG=server log, read as it grows: which surface
     each toplevel is, its title, the keyboard focus, the pointer's place."""
 
-    _REQUEST = re.compile(r"^\[[\d. ]+\]\s+(->\s+)?(\w+)@(\d+)\.(\w+)\((.*)\)\s*$")
+    # libwayland 1.22 writes objects as interface@id, 1.23 as interface#id.
+    _REQUEST = re.compile(r"^\[[\d. ]+\]\s+(->\s+)?(\w+)[@#](\d+)\.(\w+)\((.*)\)\s*$")
 
     def __init__(self, path: Path):
         self.path = path
@@ -101,6 +107,7 @@ class ProtocolLog:
         # (sequence, title, wl_surface) in the order titles were set
         self.titles: list[tuple[int, str, int]] = []
         self.sizes: dict[int, tuple[int, int]] = {}  # wl_surface -> window geometry
+        self.corners: dict[int, tuple[int, int]] = {}  # wl_surface -> its place in the surface
         self.focus: Optional[int] = None             # wl_surface with the keyboard
         self.focus_sequence = 0                      # when it got it
         self.commits: dict[int, int] = {}            # wl_surface -> its last commit
@@ -129,7 +136,7 @@ class ProtocolLog:
         self.sequence += 1
         event, interface, number, message, args = match.groups()
         number = int(number)
-        ids = [int(i) for i in re.findall(r"@(\d+)", args)]
+        ids = [int(i) for i in re.findall(r"[@#](\d+)", args)]
         if interface == "xdg_wm_base" and message == "get_xdg_surface" and len(ids) == 2:
             self.xdg_surface_of[ids[0]] = ids[1]
         elif interface == "xdg_surface" and message == "get_toplevel" and ids:
@@ -137,6 +144,7 @@ class ProtocolLog:
         elif interface == "xdg_surface" and message == "set_window_geometry":
             values = [int(v) for v in args.split(",")]
             self.sizes[self.xdg_surface_of.get(number, -1)] = (values[2], values[3])
+            self.corners[self.xdg_surface_of.get(number, -1)] = (values[0], values[1])
         elif interface == "xdg_toplevel" and message == "set_title":
             title = args.strip()
             if title.startswith('"') and title.endswith('"'):
@@ -230,6 +238,7 @@ class GnomeDesktop(Session):
             raise DesktopError(why)
         become_subreaper()
         self._start_bus()
+        self._start_portal()
         # PipeWire carries mutter's screen casts; the input session needs one.
         self._services.append(self._spawn(["pipewire"], "pipewire",
                                           env=self._service_env({})))
@@ -299,6 +308,22 @@ class GnomeDesktop(Session):
         finally:
             os.close(read_end)
         self.bus_address = address.decode().strip()
+
+    def _start_portal(self) -> None:
+        """The desktop portal's settings, as a GNOME session has them
+        (gnome_portal.py): Qt's adwaita title bar takes its buttons from them."""
+        args = [DEBIAN_PYTHON, str(HERE / "gnome_portal.py")]
+        log = self.tmp / "portal.log"
+        with open(log, "wb") as err:
+            popen = subprocess.Popen(args, env=self._service_env({}), stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.PIPE, stderr=err, start_new_session=True)
+        portal = Program(popen, args, log)
+        self._services.append(portal)
+        ready, _, _ = select.select([popen.stdout], [], [], START_TIMEOUT)
+        line = popen.stdout.readline().decode(errors="replace").strip() if ready else ""
+        if line != "ready":
+            raise DesktopError(f"the portal's settings did not start: {line or 'no answer'}\n"
+                               f"{portal.output_tail()}")
 
     def _x11_display(self) -> Optional[str]:
         try:
@@ -402,7 +427,11 @@ class GnomeDesktop(Session):
         if self.x11:
             out = self._tool(["xdotool", "search", "--onlyvisible", "--name",
                               f"^{re.escape(title)}$"], check=False)
-            return [int(w) for w in out.split()]
+            # mutter 44 and later draw X11 frames in a client of their own
+            # (mutter-x11-frames), whose frame windows bear the title too.
+            frames = self._tool(["xdotool", "search", "--class", "^mutter-x11-frames$"],
+                                check=False)
+            return [int(w) for w in out.split() if w not in frames.split()]
         self.log.update()
         return [surface for seq, name, surface in reversed(self.log.titles)
                 if name == title and seq > after]
@@ -481,8 +510,34 @@ class GnomeDesktop(Session):
                 check = self._pointer_on(window, surface[0] + 20, surface[1] + 20)
                 if check != (20.0, 20.0):
                     return None
-                return (surface[0] + QT_DECORATION_LEFT, surface[1] + QT_DECORATION_TOP)
+                left, top = self.content_offset(window)
+                return (surface[0] + left, surface[1] + top)
         return None
+
+    def adwaita(self, window: int) -> bool:
+        """Whether Qt decorates the window with its adwaita decoration (a
+        shadow outside the window geometry) rather than bradient (none)."""
+        return self.log.update().corners.get(window, (0, 0)) != (0, 0)
+
+    def content_offset(self, window: int) -> tuple[float, float]:
+        """Where a Wayland window's content begins in its surface."""
+        if self.adwaita(window):
+            x, y = self.log.corners[window]
+            return (x + ADWAITA_BORDER, y + ADWAITA_BORDER + ADWAITA_TITLE_BAR)
+        return (BRADIENT_LEFT, BRADIENT_TOP)
+
+    def close_button(self, window: int, origin: tuple[float, float]) -> tuple[float, float]:
+        """The middle of the close button in Qt's title bar of a Wayland
+        window whose content begins at ``origin`` on the screen."""
+        width, _ = self.log.update().sizes[window]
+        left, top = self.content_offset(window)
+        if self.adwaita(window):
+            x, y = self.log.corners[window]
+            # right end of the title bar: a 12-pixel gap, the button
+            geometry = (origin[0] - (left - x), origin[1] - (top - y))
+            return (geometry[0] + width - 12 - ADWAITA_BUTTON / 2,
+                    geometry[1] + ADWAITA_TITLE_BAR / 2)
+        return (origin[0] - left + width - 12, origin[1] - 15)
 
     def sync(self, timeout: float = TOOL_TIMEOUT) -> None:
         """Returns once mutter has sent out the events of every input given

@@ -32,9 +32,11 @@ import shutil
 import sys
 import unittest
 from pathlib import Path
+from typing import Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import EXIT_TIMEOUT, program_and_groups, run_groups  # noqa: E402
+from desktop import (EXIT_TIMEOUT, WINDOW_TIMEOUT, program_and_groups, run_groups,  # noqa: E402
+                     wait_until)
 from form_driver import (CAPTION_PROMPT, CONTROLS, DONE_BOX, IMAGE_PROMPT,  # noqa: E402
                          IMAGE_WARNING, LINK_PROMPT, TEXT_PROMPT, TITLE, font)
 from gnome_desktop import GnomeDesktop  # noqa: E402
@@ -185,16 +187,21 @@ class GnomeCase(unittest.TestCase):
             top = self.frame_top()
             self.desk.click_at(x + width - 18, y - top / 2)
         else:
-            surface_width, _ = self.desk.log.sizes[self.form]
             # Qt's close button sits at the right end of its title bar.
-            self.desk.click_at(origin[0] - 3 + surface_width - 12, origin[1] - 15)
+            self.desk.click_at(*self.desk.close_button(self.form, origin))
         self.assertEqual(self.prog.wait(EXIT_TIMEOUT), 0, self.prog.output_tail())
         self.assertEqual(self.desk.processes(PROGRAM.name), [])
         self.assertEqual(self.desk.processes(KEEPER), [])
 
     def frame_top(self) -> int:
         """The height of mutter's frame above an X11 window (its title bar)."""
-        extents = self.desk._tool(["xprop", "-id", str(self.form), "_NET_FRAME_EXTENTS"])
+        # mutter 44 and later have X11 frames drawn by a helper
+        # (mutter-x11-frames): the extents come once it has framed the window.
+        def extents() -> Optional[str]:
+            out = self.desk._tool(["xprop", "-id", str(self.form), "_NET_FRAME_EXTENTS"],
+                                  check=False)
+            return out if "=" in out else None
+        extents = wait_until(extents, WINDOW_TIMEOUT, "mutter to frame the window")
         top = int(extents.split("=")[1].split(",")[2])
         self.assertGreater(top, 20, f"no title bar: {extents.strip()}")
         return top
