@@ -46,7 +46,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from desktop import WINDOW_TIMEOUT, program_and_groups, run_groups, wait_until  # noqa: E402
 from form_driver import (CAPTION_PROMPT, COLOUR_DIALOG, DONE_BOX, IMAGE_PROMPT,  # noqa: E402
                          IMAGE_WARNING, LINK_PROMPT, TEXT_PROMPT, TITLE)
-from screen_reader import ScreenReader, missing_screen_reader  # noqa: E402
+from screen_reader import ScreenReader, heard, missing_screen_reader  # noqa: E402
 from x11_desktop import Desktop  # noqa: E402
 
 PROGRAM: Path
@@ -59,6 +59,9 @@ UNAVAILABLE = "使えなくなりました："
 # The role Orca says for a push button: "push button" up to Orca 46, "button" from 47.
 BUTTON = "button"
 AVAILABLE = "使えるようになりました："
+WARNING_MESSAGE = "著作権など十分に注意してください"
+CONTROL_HINT = "制御文字（U+001B）を含むため入力しませんでした"
+LOOKALIKE_HINT = "「～」は使えません（「〜」を使ってください）"
 
 
 def missing_tools() -> list[str]:
@@ -92,11 +95,13 @@ class SpokenRun:
         self.desk.key(window, *keys)
         return self.heard_from(mark, *then) if then else []
 
-    def paste(self, title: str, text: str, hint: str) -> None:
+    def paste(self, title: str, text: str, hint: str) -> int:
         """Puts the text on the clipboard, pastes it into the prompt and
-        waits for the hint to be spoken."""
+        waits for the hint to be spoken; returns the mark before the paste."""
         self.desk.copy_to_clipboard(text.encode())
+        mark = self.reader.mark()
         self.keys(title, "ctrl+v", then=(hint,))
+        return mark
 
     def finish(self) -> None:
         """Presses Space on ＯＫ (focused) and Return on the completion box."""
@@ -161,6 +166,13 @@ class ScreenReaderCase(unittest.TestCase):
                     return
         self.fail(f"no state said for {name!r}: {lines}")
 
+    def assertSaidOnce(self, mark: int, phrase: str) -> None:
+        """The phrase has been said in exactly one line since the mark (a
+        reader may find the same words in two places of an object)."""
+        lines = self.reader.since(mark)
+        said = [line for line in lines if heard(phrase) in line]
+        self.assertEqual(len(said), 1, f"{phrase!r} said {len(said)} times: {lines}")
+
     def assertSaid(self, lines: list[str], *phrases: str) -> None:
         for phrase in phrases:
             self.assertTrue(any(phrase in line for line in lines), f"{phrase!r} not in {lines}")
@@ -175,9 +187,12 @@ class TextTest(ScreenReaderCase):
 
         # The prompt, and two pastes it refuses, each said with its hint.
         run.keys(TITLE, "space", then=(TEXT_PROMPT, "文字列を入力して下さい"))
-        run.paste(TEXT_PROMPT, "ねこ😺", "「😺」は使えません")
-        run.paste(TEXT_PROMPT, "a\x1bb", "制御文字（U+001B）を含むため入力しませんでした")
+        refused = {run.paste(TEXT_PROMPT, "ねこ😺", "「😺」は使えません"): "「😺」は使えません",
+                   run.paste(TEXT_PROMPT, "a\x1bb", CONTROL_HINT): CONTROL_HINT}
         run.keys(TEXT_PROMPT, "Return", then=(COLOUR_DIALOG[0],))
+        # Each hint once (it is both the field's new description and news).
+        for mark, hint in refused.items():
+            self.assertSaidOnce(mark, hint)
 
         # Back on the form: the work under way, what to do, and what the
         # mode made unavailable (with the window's words when it changed
@@ -213,8 +228,12 @@ class ImageTest(ScreenReaderCase):
     def test_image_mode_by_keyboard(self):
         run = self.run_program()
         self.tab(run, TITLE, 2, "画像挿入")
-        run.keys(TITLE, "space", then=("著作権など十分に注意してください",))
+        # The warning's message with its title, once (the next box's words
+        # come after anything said for this one).
+        mark = self.reader.mark()
+        run.keys(TITLE, "space", then=(IMAGE_WARNING, WARNING_MESSAGE))
         run.keys(IMAGE_WARNING, "Return", then=(IMAGE_PROMPT,))
+        self.assertSaidOnce(mark, WARNING_MESSAGE)
         mark = self.reader.mark()
         run.keys(IMAGE_PROMPT, "End", "i", "m", "g", "Return")
         run.heard_from(mark, TITLE, "画像挿入作業", INSTRUCTION, FINISH)
@@ -248,8 +267,9 @@ class LinkTest(ScreenReaderCase):
         run.keys(LINK_PROMPT, "End", "a", "period", "j", "p", "Return",
                  then=(CAPTION_PROMPT, "リンク文字 を 入力して下さい"))
         # A look-alike refused, with the character to use instead.
-        run.paste(CAPTION_PROMPT, "波～", "「～」は使えません（「〜」を使ってください）")
+        refused = run.paste(CAPTION_PROMPT, "波～", LOOKALIKE_HINT)
         run.keys(CAPTION_PROMPT, "Return", then=(COLOUR_DIALOG[0],))
+        self.assertSaidOnce(refused, LOOKALIKE_HINT)
         mark = self.reader.mark()
         run.keys(COLOUR_DIALOG[0], "Escape")
         run.heard_from(mark, TITLE, "リンク作成作業", INSTRUCTION, FINISH)
