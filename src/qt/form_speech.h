@@ -13,6 +13,8 @@
 //       bridge connects to its bus after the window manager gave the focus,
 //       as on a busy machine) --> the activation and the focus are told
 //       again, once the bridge is ready: the ones sent before were lost
+//   the program becomes the active one with the focus on the window itself
+//       --> (Qt 6.8 and later) the window's description is announced
 #pragma once
 
 #include <QAccessible>
@@ -50,6 +52,8 @@ class FormSpeech final : public QObject, public FormView, public QAccessible::Ac
  private:
   void changed();
   void tell();
+  // Tells what the window says when the program has just become active.
+  void greet();
 
   FormWindow* form_;
   AvailabilityWatch watch_;

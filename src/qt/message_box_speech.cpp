@@ -18,7 +18,8 @@ const QString kMessageLabel = QStringLiteral("qt_msgbox_label");
 // keeps its title as name: only the box's own relations name it).
 class MessageLabelAccessible final : public QAccessibleWidget {
  public:
-  explicit MessageLabelAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+  explicit MessageLabelAccessible(QLabel* label)
+      : QAccessibleWidget(label, QAccessible::StaticText) {}
 
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Name) return static_cast<QLabel*>(widget())->text();

@@ -78,7 +78,7 @@ class SpokenRun:
     def __init__(self, test: "ScreenReaderCase"):
         self.test = test
         self.desk, self.reader = test.desk, test.reader
-        mark = self.reader.mark()
+        mark = self.start = self.reader.mark()
         self.prog = self.desk.run([str(PROGRAM)], env=test.env)
         test.addCleanup(self.prog.kill)
         self.form = self.desk.wait_window(TITLE, pid=self.prog.pid)
@@ -184,6 +184,7 @@ class TextTest(ScreenReaderCase):
     def test_text_mode_by_keyboard(self):
         run = self.run_program()
         self.tab(run, TITLE, 1, "文書作成", BUTTON)
+        self.assertSaidOnce(run.start, BEFORE_MODE)
 
         # The prompt, and two pastes it refuses, each said with its hint.
         run.keys(TITLE, "space", then=(TEXT_PROMPT, "文字列を入力して下さい"))
@@ -228,6 +229,7 @@ class ImageTest(ScreenReaderCase):
     def test_image_mode_by_keyboard(self):
         run = self.run_program()
         self.tab(run, TITLE, 2, "画像挿入")
+        self.assertSaidOnce(run.start, BEFORE_MODE)
         # The warning's message with its title, once (the next box's words
         # come after anything said for this one).
         mark = self.reader.mark()
@@ -263,6 +265,7 @@ class LinkTest(ScreenReaderCase):
     def test_link_mode_by_keyboard(self):
         run = self.run_program()
         self.tab(run, TITLE, 3, "ショートカット挿入")
+        self.assertSaidOnce(run.start, BEFORE_MODE)
         run.keys(TITLE, "space", then=(LINK_PROMPT,))
         run.keys(LINK_PROMPT, "End", "a", "period", "j", "p", "Return",
                  then=(CAPTION_PROMPT, "リンク文字 を 入力して下さい"))
