@@ -102,6 +102,13 @@ bool FormSpeech::eventFilter(QObject* watched, QEvent* event) {
     changed();
   } else if ((type == QEvent::FocusOut || type == QEvent::WindowDeactivate) && !news_.empty()) {
     news_.clear();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The news has been said with the window. From Qt 6.8 a description
+    // change carries its text, and a screen reader says a new description
+    // of the focus's window as news (Orca 47 and later): dropping the news
+    // as the focus moves on is no news, so no event says it.
+    unsaid_ = windowDescription();
+#endif
     changed();
   }
   return false;
@@ -127,9 +134,12 @@ void FormSpeech::tell() {
   const QString description = windowDescription();
   if (description != toldDescription_) {
     toldDescription_ = description;
-    QAccessibleEvent event(form_, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&event);
+    if (description != unsaid_) {
+      QAccessibleEvent event(form_, QAccessible::DescriptionChanged);
+      QAccessible::updateAccessibility(&event);
+    }
   }
+  unsaid_.clear();
   if (!form_->isActiveWindow()) return;
   const std::string said = watch_.changes();
   if (!said.empty()) announce(form_, QString::fromStdString(said), Urgency::Polite);

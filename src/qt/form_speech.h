@@ -8,7 +8,8 @@
 //       one, the announcement of the frames that became unavailable or
 //       available again
 //   window becomes active again (after a dialog) --> what changed meanwhile
-//       is part of the window's description until the focus leaves it
+//       is part of the window's description until the focus leaves it (from
+//       Qt 6.8, its going raises no description event)
 //   accessibility comes up while the window is already the active one (the
 //       bridge connects to its bus after the window manager gave the focus,
 //       as on a busy machine) --> the activation and the focus are told
@@ -60,6 +61,7 @@ class FormSpeech final : public QObject, public FormView, public QAccessible::Ac
   std::vector<bool> enabled_;
   std::string news_;  // what changed while the window was not active
   QString toldDescription_;
+  QString unsaid_;  // a description that changes without an event
   bool queued_ = false;
 };
 

@@ -206,6 +206,7 @@ class TextTest(ScreenReaderCase):
         # The groups by name, their buttons and states, a state changed.
         lines = self.tab(run, TITLE, 1, "文字サイズ", "-4", "radio button")
         self.assertState(lines, "-4", "not selected")
+        self.assertSaidOnce(mark, "文書作成作業")  # not again as the focus moves on
         lines = self.tab(run, TITLE, 4, "標準", "radio button")
         self.assertState(lines, "標準", "selected")
         lines = self.tab(run, TITLE, 5, "フォントスタイル", "太字", "check box")
@@ -244,6 +245,7 @@ class ImageTest(ScreenReaderCase):
         # The first tab stop is now the scrolling group.
         lines = self.tab(run, TITLE, 1, "スクロール機能追加", "しない", "radio button")
         self.assertState(lines, "しない", "selected")
+        self.assertSaidOnce(mark, "画像挿入作業")
         self.tab(run, TITLE, 1, "右から")
         run.keys(TITLE, "space",
                  then=(UNAVAILABLE + "配置位置。" + AVAILABLE + "スクロールの速度",))
@@ -279,6 +281,7 @@ class LinkTest(ScreenReaderCase):
         run.heard_from(mark, UNAVAILABLE + "スクロールの速度、画像縮小")
         # ＯＫ is the last tab stop: from the window, Shift+Tab reaches it.
         run.keys(TITLE, "shift+Tab", then=("ＯＫ", BUTTON))
+        self.assertSaidOnce(mark, "リンク作成作業")
         run.finish()
 
 
