@@ -104,8 +104,18 @@ class SpokenRun:
         return mark
 
     def finish(self) -> None:
-        """Presses Space on ＯＫ (focused) and Return on the completion box."""
-        self.keys(TITLE, "space", then=(DONE_BOX[:-1],))
+        """Presses Space on ＯＫ (focused) and Return on the completion box.
+        Space is held until Orca has said the key, as a person's key is: the
+        button acts on the release, and the key's echo, said once Orca has
+        read the press, would otherwise cut the box's words short."""
+        window = self.desk.wait_window(TITLE, pid=self.prog.pid)
+        mark = self.reader.mark()
+        self.desk.key_down(window, "space")
+        try:
+            self.heard_from(mark, "space")
+        finally:
+            self.desk.key_up("space")
+        self.heard_from(mark, "space", DONE_BOX[:-1])
         self.keys(DONE_BOX, "Return")
         self.test.assertEqual(self.prog.wait(), 0, self.prog.output_tail())
 
