@@ -165,13 +165,16 @@ class ScreenReaderCase(unittest.TestCase):
     def assertState(self, lines: list[str], name: str, state: str) -> None:
         """The state said for the control that Tab reached: the first line
         after the name that names a kind of button begins with it (or, for
-        a check box, the name's own line ends with it)."""
+        a check box, the name's own line ends with it). Orca 47 and later
+        say a radio button's name, state and role in one line."""
         at = next(i for i, line in enumerate(lines) if name in line)
         for line in lines[at:]:
             for kind in ("radio button", "check box"):
                 if kind in line:
                     before, after = line.split(kind, 1)
                     said = (after if kind == "check box" else before).strip(" .")
+                    if kind == "radio button" and said.startswith(name + " "):
+                        said = said[len(name):].strip()
                     self.assertEqual(said, state, lines)
                     return
         self.fail(f"no state said for {name!r}: {lines}")
