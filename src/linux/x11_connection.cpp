@@ -20,8 +20,7 @@ xcb_connection_t* qtX11Connection() {
 xcb_atom_t x11Atom(xcb_connection_t* c, std::string_view name) {
   std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
       xcb_intern_atom_reply(
-          c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()),
-          nullptr),
+          c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr),
       &std::free);
   return reply ? reply->atom : XCB_NONE;
 }

@@ -39,8 +39,7 @@ namespace {
 template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-void reply(xcb_connection_t* c, const xcb_selection_request_event_t& request,
-           xcb_atom_t property) {
+void reply(xcb_connection_t* c, const xcb_selection_request_event_t& request, xcb_atom_t property) {
   clipboard_keeper::sendSelectionNotify(c, request, property);
   xcb_flush(c);
 }
@@ -73,8 +72,12 @@ void X11TextRequests::install(std::string_view utf8) {
   xcb_connection_t* c = qtX11Connection();
   if (!c) return;
   if (atoms_.clipboard == XCB_NONE) {
-    atoms_ = {x11Atom(c, "CLIPBOARD"), x11Atom(c, "MULTIPLE"), x11Atom(c, "TARGETS"),
-              x11Atom(c, "UTF8_STRING"), x11Atom(c, "text/plain"), x11Atom(c, "TIMESTAMP")};
+    atoms_.clipboard = x11Atom(c, "CLIPBOARD");
+    atoms_.multiple = x11Atom(c, "MULTIPLE");
+    atoms_.targets = x11Atom(c, "TARGETS");
+    atoms_.utf8String = x11Atom(c, "UTF8_STRING");
+    atoms_.textPlain = x11Atom(c, "text/plain");
+    atoms_.timestamp = x11Atom(c, "TIMESTAMP");
   }
   text_.emplace(std::string(utf8));
   if (!installed_ && QCoreApplication::instance()) {
@@ -136,8 +139,8 @@ bool X11TextRequests::nativeEventFilter(const QByteArray& eventType, void* messa
       const xcb_atom_t property = request.property == XCB_NONE ? request.target : request.property;
       std::vector<xcb_atom_t> list;
       for (std::string_view name : x11_text_requests::targets(*text_)) list.push_back(atomOf(name));
-      xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM,
-                          32, static_cast<std::uint32_t>(list.size()), list.data());
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32,
+                          static_cast<std::uint32_t>(list.size()), list.data());
       reply(c, request, property);
       return true;
     }

@@ -43,8 +43,8 @@ TEST(X11TextRequests, OnlyTargetsQtFillsRightAreOfferedAndAnswered) {
           << target;
     }
     // Qt would answer these too, with the wrong bytes or with none.
-    for (std::string_view target : {"TEXT", "COMPOUND_TEXT", "text/plain;charset=utf-8",
-                                    "text/html", "SAVE_TARGETS", ""}) {
+    for (std::string_view target :
+         {"TEXT", "COMPOUND_TEXT", "text/plain;charset=utf-8", "text/html", "SAVE_TARGETS", ""}) {
       EXPECT_EQ(answerFor(target, text), Answer::kRefused) << target;
     }
     const bool latin1 = c.offered.size() == withString.size();
