@@ -103,19 +103,25 @@ class SpokenRun:
         self.keys(title, "ctrl+v", then=(hint,))
         return mark
 
-    def finish(self) -> None:
-        """Presses Space on ＯＫ (focused) and Return on the completion box.
-        Space is held until Orca has said the key, as a person's key is: the
-        button acts on the release, and the key's echo, said once Orca has
-        read the press, would otherwise cut the box's words short."""
-        window = self.desk.wait_window(TITLE, pid=self.prog.pid)
+    def space(self, title: str, then: tuple[str, ...] = ()) -> list[str]:
+        """Presses Space on the focused control of the window with that title,
+        held until Orca has said the key, as a person's key is: buttons and
+        check boxes act on the release, and the key's echo, said once Orca
+        has read the press, would otherwise cut short the words of what the
+        release brings (a box, a prompt, the new state). Waits for the
+        phrases after the key's echo."""
+        window = self.desk.wait_window(title, pid=self.prog.pid)
         mark = self.reader.mark()
         self.desk.key_down(window, "space")
         try:
             self.heard_from(mark, "space")
         finally:
             self.desk.key_up("space")
-        self.heard_from(mark, "space", DONE_BOX[:-1])
+        return self.heard_from(mark, "space", *then)
+
+    def finish(self) -> None:
+        """Presses Space on ＯＫ (focused) and Return on the completion box."""
+        self.space(TITLE, then=(DONE_BOX[:-1],))
         self.keys(DONE_BOX, "Return")
         self.test.assertEqual(self.prog.wait(), 0, self.prog.output_tail())
 
@@ -210,7 +216,7 @@ class TextTest(ScreenReaderCase):
         self.assertSaidOnce(run.start, BEFORE_MODE)
 
         # The prompt, and two pastes it refuses, each said with its hint.
-        run.keys(TITLE, "space", then=(TEXT_PROMPT, "文字列を入力して下さい"))
+        run.space(TITLE, then=(TEXT_PROMPT, "文字列を入力して下さい"))
         refused = {run.paste(TEXT_PROMPT, "ねこ😺", "「😺」は使えません"): "「😺」は使えません",
                    run.paste(TEXT_PROMPT, "a\x1bb", CONTROL_HINT): CONTROL_HINT}
         run.keys(TEXT_PROMPT, "Return", then=(COLOUR_DIALOG[0],))
@@ -234,14 +240,14 @@ class TextTest(ScreenReaderCase):
         self.assertState(lines, "標準", "selected")
         lines = self.tab(run, TITLE, 5, "フォントスタイル", "太字", "check box")
         self.assertState(lines, "太字", "not checked")
-        run.keys(TITLE, "space", then=("checked",))
+        run.space(TITLE, then=("checked",))
         lines = self.tab(run, TITLE, 4, "スクロール機能追加", "しない", "radio button")
         self.assertState(lines, "しない", "selected")
 
         # Scrolling: placement becomes unavailable, the speed available.
         self.tab(run, TITLE, 1, "右から")
-        run.keys(TITLE, "space",
-                 then=(UNAVAILABLE + "配置位置。" + AVAILABLE + "スクロールの速度",))
+        run.space(TITLE,
+                  then=(UNAVAILABLE + "配置位置。" + AVAILABLE + "スクロールの速度",))
         # On to ＯＫ: the speed group comes now, placement and shrinking not.
         self.tab(run, TITLE, 6, "スクロールの速度", "遅い")
         self.tab(run, TITLE, 3, "改行", "する")
@@ -257,7 +263,7 @@ class ImageTest(ScreenReaderCase):
         # The warning's message with its title, once (the next box's words
         # come after anything said for this one).
         mark = self.reader.mark()
-        run.keys(TITLE, "space", then=(IMAGE_WARNING, WARNING_MESSAGE))
+        run.space(TITLE, then=(IMAGE_WARNING, WARNING_MESSAGE))
         run.keys(IMAGE_WARNING, "Return", then=(IMAGE_PROMPT,))
         self.assertSaidOnce(mark, WARNING_MESSAGE)
         mark = self.reader.mark()
@@ -270,11 +276,11 @@ class ImageTest(ScreenReaderCase):
         self.assertState(lines, "しない", "selected")
         self.assertSaidOnce(mark, "画像挿入作業")
         self.tab(run, TITLE, 1, "右から")
-        run.keys(TITLE, "space",
-                 then=(UNAVAILABLE + "配置位置。" + AVAILABLE + "スクロールの速度",))
+        run.space(TITLE,
+                  then=(UNAVAILABLE + "配置位置。" + AVAILABLE + "スクロールの速度",))
         run.keys(TITLE, "shift+Tab", then=("しない",))
-        run.keys(TITLE, "space",
-                 then=(UNAVAILABLE + "スクロールの速度。" + AVAILABLE + "配置位置",))
+        run.space(TITLE,
+                  then=(UNAVAILABLE + "スクロールの速度。" + AVAILABLE + "配置位置",))
         # The rest of the scrolling group, then placement, shrinking, the
         # break and ＯＫ, each group by name.
         self.tab(run, TITLE, 7, "配置位置", "左寄せ")
@@ -291,7 +297,7 @@ class LinkTest(ScreenReaderCase):
         run = self.run_program()
         self.tab(run, TITLE, 3, "ショートカット挿入")
         self.assertSaidOnce(run.start, BEFORE_MODE)
-        run.keys(TITLE, "space", then=(LINK_PROMPT,))
+        run.space(TITLE, then=(LINK_PROMPT,))
         run.keys(LINK_PROMPT, "End", "a", "period", "j", "p", "Return",
                  then=(CAPTION_PROMPT, "リンク文字 を 入力して下さい"))
         # A look-alike refused, with the character to use instead.
