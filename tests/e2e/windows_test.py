@@ -118,6 +118,9 @@ class WineDesktop(Desktop):
         env.update({"WINEPREFIX": str(PREFIX), "WINEDEBUG": "-all,+debugstr",
                     "WINEDLLOVERRIDES": "mscoree,mshtml=", "LOCPATH": str(LOCALES),
                     "LANG": self.locale, "LC_ALL": self.locale})
+        # Debian 13's Wine (10.0~repack-6): its wineserver aborts at start
+        # ("free(): invalid pointer") whenever TMPDIR is set; Wine gets none.
+        env.pop("TMPDIR", None)
         if extra:
             env.update(extra)
         return env

@@ -15,6 +15,9 @@
 # hard links but for those Wine writes (registry, .ini, logs...), so that the
 # two cost the disk of one.
 set -euo pipefail
+# Debian 13's Wine (10.0~repack-6): its wineserver aborts at start ("free():
+# invalid pointer") whenever TMPDIR is set, even to ""; Wine gets none.
+unset TMPDIR
 prefix=$1
 shift
 export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
