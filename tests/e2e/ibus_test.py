@@ -7,7 +7,9 @@ Each test starts a private desktop, a private D-Bus session bus and
 ibus-daemon (no panel, no configuration service) with Mozc's engine in a
 throwaway home, Mozc set to start in direct input. The program runs with
 Qt's IBus input context (QT_IM_MODULE=ibus). As root, the bus, IBus, Mozc,
-the monitor and the program run as the user nobody (Mozc refuses root).
+the monitor and the program run as the user nobody (Mozc refuses root), the
+monitor and the program from copies nobody can reach (a checkout under /root
+is out of its reach).
 
 What IBus does is read from a panel of the test's own on IBus's bus
 (ibus_monitor.py): which input context has the focus and which of Mozc's
@@ -69,6 +71,8 @@ from x11_desktop import Desktop  # noqa: E402
 
 PROGRAM: Path
 HERE = Path(__file__).resolve().parent
+# The panel the test reads IBus through; as root, its copy beside PROGRAM.
+MONITOR = HERE / "ibus_monitor.py"
 # Debian's python3, which has IBus's introspection data.
 DEBIAN_PYTHON = "/usr/bin/python3"
 HIRAGANA, DIRECT = "InputMode.Hiragana", "InputMode.Direct"
@@ -108,11 +112,22 @@ class Monitor:
     def __init__(self, case: "IBusCase"):
         self.case = case
         self.log = case.home / "monitor.jsonl"
-        self.program = case.desk.run(case.as_user + [DEBIAN_PYTHON, str(HERE / "ibus_monitor.py")],
+        err_log = case.home / "monitor.err"
+        self.program = case.desk.run(case.as_user + [DEBIAN_PYTHON, str(MONITOR)],
                                      env=case.env, stdin=subprocess.PIPE,
-                                     stdout=open(self.log, "wb"), stderr=subprocess.DEVNULL)
-        wait_until(lambda: any(e["event"] == "ready" for e in self.events()), START_TIMEOUT,
-                   "the test's panel on IBus's bus")
+                                     stdout=open(self.log, "wb"), stderr=open(err_log, "wb"))
+        def ready() -> bool:
+            return any(e["event"] == "ready" for e in self.events())
+        try:
+            wait_until(lambda: ready() or self.program.popen.poll() is not None, START_TIMEOUT,
+                       "the test's panel on IBus's bus")
+        except DesktopError:
+            pass
+        if not ready():
+            status = self.program.popen.poll()
+            case.fail("the test's panel did not come onto IBus's bus" +
+                      (f" (it ended with status {status})" if status is not None else "") +
+                      ":\n" + err_log.read_text(errors="replace")[-2000:])
 
     def events(self) -> list[dict]:
         try:
@@ -468,8 +483,13 @@ GROUPS = {"Text": TextTest, "Link": LinkTest, "Wayland": WaylandTest, "Keyboard"
 
 
 def main() -> int:
-    global PROGRAM
+    global PROGRAM, MONITOR
     PROGRAM, groups = staged_arguments(__doc__.splitlines()[0], GROUPS)
+    if os.geteuid() == 0:
+        # The user nobody runs the monitor too: staged with the program.
+        MONITOR = PROGRAM.parent / MONITOR.name
+        shutil.copyfile(HERE / MONITOR.name, MONITOR)
+        os.chmod(MONITOR, 0o644)
     return run_groups(GROUPS, groups, missing_parts())
 
 
