@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "linux/clipboard.h"
 
-#include <QtGui/qguiapplication_platform.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -25,6 +24,7 @@
 #include "linux/logging.h"
 #include "linux/program_path.h"
 #include "linux/resident_memory.h"
+#include "linux/x11_connection.h"
 
 extern char** environ;
 
@@ -143,26 +143,12 @@ clipboard_detail::HandOver awaitReady(int fd, Clock::time_point deadline) {
   }
 }
 
-xcb_connection_t* x11Connection() {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-  return c && !xcb_connection_has_error(c) ? c : nullptr;
-}
-
-xcb_atom_t clipboardAtom(xcb_connection_t* c) {
-  constexpr char kName[] = "CLIPBOARD";
-  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr),
-      &std::free);
-  return atom ? atom->atom : XCB_NONE;
-}
-
 // Whether the CLIPBOARD selection's owner is a window of this process's own
 // X connection (Qt's clipboard window): the server tells, not Qt, which
 // believes it owns the selection even when the server refused it.
 bool x11SelectionIsOurs() {
-  xcb_connection_t* c = x11Connection();
-  const xcb_atom_t atom = c ? clipboardAtom(c) : XCB_NONE;
+  xcb_connection_t* c = qtX11Connection();
+  const xcb_atom_t atom = c ? x11Atom(c, "CLIPBOARD") : XCB_NONE;
   if (atom == XCB_NONE) return false;
   std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
       xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom), nullptr), &std::free);
@@ -174,8 +160,8 @@ bool x11SelectionIsOurs() {
 // Empties the CLIPBOARD selection on the program's own X connection, whoever
 // owns it, and waits until the server has done it.
 void clearX11Selection() {
-  xcb_connection_t* c = x11Connection();
-  const xcb_atom_t atom = c ? clipboardAtom(c) : XCB_NONE;
+  xcb_connection_t* c = qtX11Connection();
+  const xcb_atom_t atom = c ? x11Atom(c, "CLIPBOARD") : XCB_NONE;
   if (atom == XCB_NONE) return;
   xcb_set_selection_owner(c, XCB_NONE, atom, XCB_CURRENT_TIME);
   std::free(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom), nullptr));
@@ -315,6 +301,7 @@ void Clipboard::clearX11() {
   // at once, after asking its owner for its targets).
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (clipboard->ownsClipboard()) clipboard->clear();
+  x11TextRequests_.remove();
   placedWithQt_ = false;
   foreignClearDue_ = true;
 }
@@ -322,7 +309,8 @@ void Clipboard::clearX11() {
 void Clipboard::setTextX11(std::string_view utf8) {
   // This process takes the selection with the text first: from here on the
   // text is pasteable, whatever becomes of the keeper, which then takes the
-  // selection over from us.
+  // selection over from us. Qt's answers go right for every target offered.
+  x11TextRequests_.install(utf8);
   QGuiApplication::clipboard()->setText(
       QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
   foreignClearDue_ = false;

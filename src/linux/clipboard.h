@@ -10,6 +10,7 @@
 //                  keeper takes it (none installed, one that fails, one slower
 //                  than the hand-over's bound) this process keeps serving the
 //                  text, windowless, until it is replaced, as on GNOME below.
+//                  Meanwhile it offers the targets x11_text_requests.h keeps.
 //   Wayland        where the compositor offers data control (sway and the
 //                  other wlroots desktops, KDE Plasma), setText hands the text
 //                  to zorvane-clipboard-keeper-wayland in the same way, and
@@ -35,6 +36,7 @@
 #include <vector>
 
 #include "linux/compositor_copy.h"
+#include "linux/x11_text_requests.h"
 
 namespace desktop {
 namespace clipboard_detail {
@@ -73,7 +75,8 @@ class Clipboard {
   // X11: another program's text that clear() left for the next setText to
   // replace; emptied at the end of the run if nothing replaced it.
   bool foreignClearDue_ = false;
-  CompositorCopy compositorCopy_;  // Wayland without a keeper
+  CompositorCopy compositorCopy_;    // Wayland without a keeper
+  X11TextRequests x11TextRequests_;  // X11, while Qt holds the text
 };
 
 // The parts of the hand-over that work without a display.

@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <utility>
 
 namespace desktop {
 
@@ -27,15 +28,36 @@ std::vector<Fcitx5Context> fcitx5Contexts(const QString& debugInfo) {
   return contexts;
 }
 
-bool fcitx5FocusedContextOf(const QString& debugInfo, const QString& program,
-                            bool takesInputMethod) {
-  for (const Fcitx5Context& context : fcitx5Contexts(debugInfo)) {
-    if (context.focus && context.program == program &&
-        context.takesInputMethod() == takesInputMethod) {
-      return true;
-    }
+std::vector<Fcitx5Context> Fcitx5FieldWatch::fieldsContexts(const QString& debugInfo) const {
+  std::vector<Fcitx5Context> contexts = fcitx5Contexts(debugInfo);
+  std::erase_if(contexts, [this](const Fcitx5Context& context) {
+    return context.program != program_ || context.takesInputMethod() != takesInputMethod_;
+  });
+  return contexts;
+}
+
+void Fcitx5FieldWatch::askedBefore(const QString& debugInfo) {
+  if (std::exchange(listedBefore_, true)) return;
+  for (const Fcitx5Context& context : fieldsContexts(debugInfo)) earlier_ << context.uuid;
+}
+
+void Fcitx5FieldWatch::focused() {
+  firstSinceFocus_ = true;
+  unfocusedNew_ = 0;
+}
+
+Fcitx5FieldWatch::Seen Fcitx5FieldWatch::next(const QString& debugInfo) {
+  askedBefore(debugInfo);
+  if (std::exchange(firstSinceFocus_, false)) return Seen::kWaiting;
+  bool unfocusedNew = false;
+  for (const Fcitx5Context& context : fieldsContexts(debugInfo)) {
+    if (context.focus) return Seen::kFocused;
+    if (!earlier_.contains(context.uuid)) unfocusedNew = true;
   }
-  return false;
+  unfocusedNew_ = unfocusedNew ? unfocusedNew_ + 1 : 0;
+  if (unfocusedNew_ < kDroppedAnswers) return Seen::kWaiting;
+  unfocusedNew_ = 0;
+  return Seen::kDropped;
 }
 
 }  // namespace desktop

@@ -42,10 +42,21 @@ constexpr int kIBusAnswerTimeoutMs = 1000;
 // a busy machine), a few round trips later. Until then a switch reaches
 // another context (the form's). fcitx5 is asked for its contexts every
 // kContextPollMs, up to kContextWaitMs, and the switch is sent once it lists
-// a focused context of this program that takes the input method as the
-// field does (fcitx5_contexts.h); after the bound, it is sent all the same.
+// the field's context as focused (Fcitx5FieldWatch, fcitx5_contexts.h);
+// after the bound, it is sent all the same.
 constexpr int kContextPollMs = 50;
 constexpr int kContextWaitMs = 5000;
+// fcitx5's Qt front end, once fcitx5 has made the new context, tells fcitx5
+// the context's X display over X and then focuses it over the session bus.
+// When fcitx5 reads the focus first (a busy machine), putting the context in
+// the display's focus group takes the focus away again, and nothing gives it
+// back before the next key: the switch would reach the context that had the
+// focus last, and the first keys typed would go through the field's context
+// as fcitx5 had it before the switch. So when fcitx5 has dropped the field's
+// context (Fcitx5FieldWatch) while the field's window is the active one, the
+// field takes the focus once more, which the front end passes on to fcitx5;
+// at most kMaxRefocuses times for one focus.
+constexpr int kMaxRefocuses = 3;
 // A fcitx5 that cannot list its contexts gets the switch at these times
 // after the focus, the second one for a busy machine.
 constexpr std::array<int, 2> kSettleDelaysMs{250, 800};
@@ -114,13 +125,16 @@ QString programName() { return QFileInfo(QCoreApplication::applicationFilePath()
 // has the field's input context. Lives as the field's child.
 class FocusFollower final : public QObject {
  public:
-  FocusFollower(int mode, QWidget* field) : QObject(field), mode_(mode), field_(field) {
+  FocusFollower(int mode, QWidget* field)
+      : QObject(field), mode_(mode), field_(field), watch_(programName(), takesInputMethod()) {
     field->installEventFilter(this);
   }
 
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::FocusIn) {
+    if (event->type() == QEvent::FocusIn && !refocusing_) {
       ++focusCount_;
+      watch_.focused();
+      refocuses_ = 0;
       waited_.start();
       askContexts(focusCount_);
     }
@@ -128,6 +142,8 @@ class FocusFollower final : public QObject {
   }
 
  private:
+  bool takesInputMethod() const { return mode_ != forms::ime::kClosed; }
+
   bool stillFocused(int focusCount) const {
     return focusCount == focusCount_ && field_ && field_->hasFocus();
   }
@@ -144,8 +160,15 @@ class FocusFollower final : public QObject {
         QDBusConnection::sessionBus().asyncCall(ask, kAnswerTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, focusCount] {
       watcher->deleteLater();
-      if (!stillFocused(focusCount)) return;
       const QDBusMessage reply = watcher->reply();
+      const QString contexts =
+          reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+              ? reply.arguments().first().toString()
+              : QString();
+      if (!stillFocused(focusCount)) {
+        if (reply.type() == QDBusMessage::ReplyMessage) watch_.askedBefore(contexts);
+        return;
+      }
       const bool late = waited_.elapsed() >= kContextWaitMs;
       if (reply.type() != QDBusMessage::ReplyMessage) {
         const QDBusError::ErrorType error = QDBusError(reply).type();
@@ -156,22 +179,51 @@ class FocusFollower final : public QObject {
           return;
         }
         if (late) {
-          sendSwitch();
+          sendSwitchAfterTheBound();
           return;
         }
       } else {
-        const bool takesInputMethod = mode_ != forms::ime::kClosed;
-        const QString contexts =
-            reply.arguments().isEmpty() ? QString() : reply.arguments().first().toString();
-        if (late || fcitx5FocusedContextOf(contexts, programName(), takesInputMethod)) {
+        const Fcitx5FieldWatch::Seen seen = watch_.next(contexts);
+        if (seen == Fcitx5FieldWatch::Seen::kFocused) {
           sendSwitch();
           return;
         }
+        if (late) {
+          sendSwitchAfterTheBound();
+          return;
+        }
+        // A field without the input method takes its keys directly whatever
+        // context fcitx5 has focused.
+        if (seen == Fcitx5FieldWatch::Seen::kDropped && takesInputMethod()) refocus();
       }
       QTimer::singleShot(kContextPollMs, this, [this, focusCount] {
         if (stillFocused(focusCount)) askContexts(focusCount);
       });
     });
+  }
+
+  // Sent to whichever context fcitx5 had focused last.
+  void sendSwitchAfterTheBound() const {
+    qCInfo(logInputMethod).noquote()
+        << QStringLiteral(
+               "fcitx5 did not list the prompt's input context as focused within %1 ms; "
+               "switched the input method %2 for the field all the same")
+               .arg(kContextWaitMs)
+               .arg(takesInputMethod() ? QStringLiteral("on") : QStringLiteral("off"));
+    sendSwitch();
+  }
+
+  void refocus() {
+    if (refocuses_ >= kMaxRefocuses || !field_->isActiveWindow()) return;
+    ++refocuses_;
+    qCInfo(logInputMethod) << "fcitx5 took the focus from the prompt's new input context; "
+                              "the field takes it again";
+    // Through the window, as a popup takes it and gives it back: the field
+    // keeps its selection and its cursor.
+    refocusing_ = true;
+    field_->window()->setFocus(Qt::PopupFocusReason);
+    field_->setFocus(Qt::PopupFocusReason);
+    refocusing_ = false;
   }
 
   void switchAtSettleTimes(int focusCount) {
@@ -187,6 +239,9 @@ class FocusFollower final : public QObject {
   QPointer<QWidget> field_;
   int focusCount_ = 0;
   QElapsedTimer waited_;
+  Fcitx5FieldWatch watch_;
+  int refocuses_ = 0;
+  bool refocusing_ = false;
 };
 
 }  // namespace

@@ -9,7 +9,8 @@
 //             program may switch it:
 //             fcitx5: its controller on the session bus, on or off now,
 //                     and again once fcitx5 has the focused field's input
-//                     context (fcitx5_contexts.h);
+//                     context (fcitx5_contexts.h), the field taking the focus
+//                     once more when fcitx5 has dropped the context's;
 //             IBus: the mode of its one engine (ibus_input_mode.h), now;
 //             any other: named in the log, nothing switched.
 //

@@ -11,19 +11,13 @@
 #include <memory>
 #include <string_view>
 
+#include "linux/x11_connection.h"
+
 namespace desktop {
 namespace {
 
 template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-xcb_atom_t atom(xcb_connection_t* c, std::string_view name) {
-  Reply<xcb_intern_atom_reply_t> reply(
-      xcb_intern_atom_reply(
-          c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.data()), nullptr),
-      &std::free);
-  return reply ? reply->atom : XCB_NONE;
-}
 
 // The SelectionNotify for the request, or nullptr at the deadline.
 Reply<xcb_selection_notify_event_t> awaitNotify(xcb_connection_t* c,
@@ -62,10 +56,10 @@ std::optional<bool> x11SelectionStartsWithBom(X11Selection which,
   if (!screens.rem) return std::nullopt;
 
   const xcb_atom_t selection =
-      which == X11Selection::kClipboard ? atom(c, "CLIPBOARD") : xcb_atom_t{XCB_ATOM_PRIMARY};
-  const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
-  const xcb_atom_t incr = atom(c, "INCR");
-  const xcb_atom_t property = atom(c, "ZORVANE_PASTED");
+      which == X11Selection::kClipboard ? x11Atom(c, "CLIPBOARD") : xcb_atom_t{XCB_ATOM_PRIMARY};
+  const xcb_atom_t utf8 = x11Atom(c, "UTF8_STRING");
+  const xcb_atom_t incr = x11Atom(c, "INCR");
+  const xcb_atom_t property = x11Atom(c, "ZORVANE_PASTED");
   if (selection == XCB_NONE || utf8 == XCB_NONE || property == XCB_NONE) return std::nullopt;
 
   const xcb_window_t window = xcb_generate_id(c);

@@ -7,6 +7,7 @@
 #include <array>
 #include <span>
 
+#include "qt/message_box_speech.h"
 #include "toolkit/toolkit.h"
 
 namespace forms {
@@ -64,6 +65,7 @@ int showMessage(QWidget* owner, const QString& caption, const QString& message, 
                   QMessageBox::NoButton, owner);
   box.setObjectName(QStringLiteral("messageBox"));
   box.setTextFormat(Qt::PlainText);
+  describeMessage(box, message);
   if (owner) {
     box.setWindowModality(Qt::WindowModal);
     // QMessageBox turns a window-modal box into a sheet, a kind of window

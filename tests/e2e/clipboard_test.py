@@ -60,6 +60,10 @@ CASES = {
             'COLOR="#0000FF">ここをクリック</FONT></A>'.encode(),
     "image placeholder": '<IMG SRC="ここをアドレスに入替">'.encode(),
     "latin-1": "café <I>naïve</I> ½".encode(),
+    # Characters that code page 932 round trips map to look-alikes (¢ £ ¬ are
+    # Latin-1 as well, the others not), and a link whose address is not ASCII.
+    "look-alikes": "<B>波～−¢£¬‖</B>".encode(),
+    "non-ASCII link": '<A HREF="http://例え.jp/パス?q=値">ここ ²</A>'.encode(),
 }
 
 # More than a pipe buffer holds.
@@ -446,13 +450,48 @@ class FaultsTest(X11Case):
                 self.assertEqual(self.desk.read_clipboard(), b"copied elsewhere")
 
 
+    def test_program_offers_only_targets_it_fills_right(self):
+        # While it serves the text itself (no keeper), Qt's clipboard answers:
+        # STRING only with a Latin-1 form, no TEXT (Qt fills both with "?"
+        # for what Latin-1 lacks, TEXT under a type that names no encoding),
+        # and nothing it does not offer, as a MULTIPLE's part either.
+        driver = self.install(None)
+        for name, text in CASES.items():
+            with self.subTest(name):
+                program = copy_and_serve(self.desk, driver, text, name)
+                latin1 = latin1_of(text)
+                offered = ["TARGETS", "TIMESTAMP", "MULTIPLE", "UTF8_STRING", "text/plain"]
+                self.assertEqual(self.desk.clipboard_targets(),
+                                 offered + (["STRING"] if latin1 is not None else []))
+                utf8 = ["ok", "UTF8_STRING", "8", text.hex()]
+                answers = probe(self.desk, "get:UTF8_STRING", "get:text/plain", "get:STRING",
+                                "get:TEXT", "get:COMPOUND_TEXT", "get:text/plain;charset=utf-8",
+                                "multiple:UTF8_STRING,STRING,TEXT")
+                self.assertEqual(answers[0], ["UTF8_STRING", *utf8])
+                self.assertEqual(answers[1], ["text/plain", "ok", "text/plain", "8", text.hex()])
+                self.assertEqual(answers[2], ["STRING", "refused"] if latin1 is None else
+                                 ["STRING", "ok", "STRING", "8", latin1.hex()])
+                for answer in answers[3:6]:
+                    self.assertEqual(answer[1:], ["refused"], answer[0])
+                self.assertEqual(answers[6], ["UTF8_STRING", *utf8])
+                self.assertEqual(answers[7], answers[2])
+                self.assertEqual(answers[8], ["TEXT", "refused"])
+                self.desk.copy_to_clipboard(b"copied elsewhere")
+                self.assertEqual(program.wait(), 0)
+
+
+def probe(desk, *requests: str) -> list[list[str]]:
+    """selection_probe's answers, one list of fields per answer."""
+    # The probe itself waits up to 30 s for each answer.
+    out = desk._tool([PROBE, *requests], timeout=30 * (len(requests) + 1))
+    return [line.split(" ") for line in out.splitlines()]
+
+
 class ProtocolTest(X11Case):
     """Requests as other X clients make them, through selection_probe."""
 
     def probe(self, *requests: str) -> list[list[str]]:
-        # The probe itself waits up to 30 s for each answer.
-        out = self.desk._tool([PROBE, *requests], timeout=30 * (len(requests) + 1))
-        return [line.split(" ") for line in out.splitlines()]
+        return probe(self.desk, *requests)
 
     def test_old_and_new_style_requests(self):
         text = CASES["japanese"]

@@ -183,8 +183,10 @@ class InputMethodCase(unittest.TestCase):
     # ------------------------------------------------------------ the run
 
     def start(self):
-        env = dict(self.env, QT_IM_MODULE="fcitx", XMODIFIERS="@im=fcitx", GTK_IM_MODULE="fcitx")
+        env = dict(self.env, QT_IM_MODULE="fcitx", XMODIFIERS="@im=fcitx", GTK_IM_MODULE="fcitx",
+                   QT_LOGGING_RULES="zorvane.inputmethod.info=true")
         prog = self.desk.run(self.as_user + [str(PROGRAM)], env=env)
+        self.prog = prog
         self.addCleanup(prog.kill)
         window = self.desk.wait_window(TITLE, pid=prog.pid)
         return prog, window
@@ -215,10 +217,13 @@ class InputMethodCase(unittest.TestCase):
                        "fcitx5 to have the field's input context", interval=0.05)
         except DesktopError as e:
             # On a crowded machine fcitx5 may take the focus from the new
-            # context itself, just after giving it (it follows X's focus),
-            # and give it back only with the next key. The person goes on
-            # typing; whether the method came on, and what the keys made,
-            # is checked below.
+            # context itself, just after giving it, and give it back only
+            # with the next key; the program then has the field take the
+            # focus again, but fcitx5 may take it once more after the
+            # program has switched (and the key then finds the context as
+            # switched). The person goes on typing; whether the method came
+            # on, and what the keys made, is checked below, and that the
+            # program did not switch blind in assertNoNotes.
             print(f"{where}: {e}; going on. fcitx5's contexts:\n"
                   f"{self.controller('DebugInfo')}", file=sys.stderr)
         if self.wait_state(ON):
@@ -266,6 +271,12 @@ class InputMethodCase(unittest.TestCase):
             print("note:", note)
 
     def assertNoNotes(self) -> None:
+        # A switch sent without fcitx5 having shown the field's context
+        # focused goes to whichever context fcitx5 had last: a person typing
+        # before it gets the input method as fcitx5 had it.
+        for line in self.prog.log.read_text(errors="replace").splitlines():
+            if "switched the input method on for the field all the same" in line:
+                self.notes.append(f"the program switched blind: {line}")
         self.assertEqual(self.notes, [], "the program's own switching of the input method")
 
 

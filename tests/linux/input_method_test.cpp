@@ -49,6 +49,9 @@ class FakeController : public QObject, protected QDBusContext {
   // (taking the input method) is listed from question number listedFrom on.
   std::atomic<bool> listsContexts{false};
   std::atomic<int> listedFrom{1}, questions{0}, activationsWhenFirstListed{-1};
+  // Whether the prompt's listed context has the focus (false: fcitx5 took it
+  // away just after giving it).
+  std::atomic<bool> promptFocused{true};
 
  public Q_SLOTS:
   void Activate() { answer(activations); }
@@ -62,11 +65,12 @@ class FakeController : public QObject, protected QDBusContext {
     const QString form =
         QStringLiteral("  IC [01] program:%1 frontend:dbus cap:1000000003e focus:%2\n");
     const QString prompt =
-        QStringLiteral("  IC [02] program:%1 frontend:dbus cap:6000003e focus:1\n");
+        QStringLiteral("  IC [02] program:%1 frontend:dbus cap:6000003e focus:%2\n");
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     if (++questions < listedFrom) return form.arg(program, QStringLiteral("1"));
     if (activationsWhenFirstListed < 0) activationsWhenFirstListed = activations.load();
-    return form.arg(program, QStringLiteral("0")) + prompt.arg(program);
+    return form.arg(program, QStringLiteral("0")) +
+           prompt.arg(program, promptFocused ? QStringLiteral("1") : QStringLiteral("0"));
   }
 
  private:
@@ -410,6 +414,61 @@ TEST_F(InputMethodOnBus, PromptFieldIsSwitchedOnceFcitx5HasItsContext) {
   // Not switched before fcitx5 listed the prompt's context, then once.
   EXPECT_EQ(c.activationsWhenFirstListed, 1);
   EXPECT_EQ(c.activations, 2);
+}
+
+// Counts the focus a widget gets back from a popup, and hands each one to
+// fcitx5 as its Qt front end does.
+class RefocusWatch : public QObject {
+ public:
+  RefocusWatch(QWidget* field, FakeController& controller) : controller_(controller) {
+    field->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) {
+      ++refocuses;
+      controller_.promptFocused = true;
+    }
+    return false;
+  }
+  int refocuses = 0;
+
+ private:
+  FakeController& controller_;
+};
+
+TEST_F(InputMethodOnBus, PromptFieldTakesTheFocusAgainWhenFcitx5DropsIt) {
+  FakeFramework framework(bus_->address());
+  ASSERT_TRUE(framework.registered());
+  FakeController& c = framework.controller();
+  c.listsContexts = true;
+  c.listedFrom = 2;  // made after the field got the focus, as a new window's
+  c.promptFocused = false;
+  InputMethodControl control;
+
+  ASSERT_TRUE(control.setMode(forms::ime::kOpen));
+  promptWith(control, [&](QLineEdit* field) {
+    field->setText(QStringLiteral("abc"));
+    field->setSelection(1, 2);
+    RefocusWatch watch(field, c);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return c.activations >= 2; }, 4000));
+    // Once: fcitx5 then lists the context with the focus, and the switch
+    // reaches it before the bound of a context that never comes.
+    EXPECT_EQ(watch.refocuses, 1);
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->selectedText(), QStringLiteral("bc"));
+  });
+  EXPECT_EQ(c.activations, 2);
+
+  // A field without the input method is not refocused: its keys reach it
+  // directly whichever context fcitx5 has.
+  c.promptFocused = false;
+  ASSERT_TRUE(control.setMode(forms::ime::kClosed));
+  promptWith(control, [&](QLineEdit* field) {
+    RefocusWatch watch(field, c);
+    QTest::qWait(500);
+    EXPECT_EQ(watch.refocuses, 0);
+  });
 }
 
 // What the input-method log says meanwhile.

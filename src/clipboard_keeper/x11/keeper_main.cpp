@@ -32,6 +32,7 @@
 #include "clipboard_keeper/handover.h"
 #include "clipboard_keeper/handover_receiver.h"
 #include "clipboard_keeper/transfer_deadlines.h"
+#include "clipboard_keeper/x11/selection_notify.h"
 #include "clipboard_keeper/x11/selection_offer.h"
 
 namespace clipboard_keeper {
@@ -235,15 +236,7 @@ void Keeper::answer(const xcb_selection_request_event_t& request) {
       ok = writeValue(request.requestor, property, offer_->convert(request.target));
     }
   }
-  xcb_selection_notify_event_t notify{};
-  notify.response_type = XCB_SELECTION_NOTIFY;
-  notify.time = request.time;
-  notify.requestor = request.requestor;
-  notify.selection = request.selection;
-  notify.target = request.target;
-  notify.property = ok ? property : XCB_NONE;
-  xcb_send_event(connection_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
-                 reinterpret_cast<const char*>(&notify));
+  sendSelectionNotify(connection_, request, ok ? property : XCB_NONE);
 }
 
 bool Keeper::writeValue(xcb_window_t requestor, xcb_atom_t property,
