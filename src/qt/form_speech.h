@@ -8,11 +8,14 @@
 //       one, the announcement of the frames that became unavailable or
 //       available again
 //   window becomes active again (after a dialog) --> what changed meanwhile
-//       is part of the window's description until the focus leaves it
+//       is part of the window's description until the focus leaves it (from
+//       Qt 6.8, its going raises no description event)
 //   accessibility comes up while the window is already the active one (the
 //       bridge connects to its bus after the window manager gave the focus,
 //       as on a busy machine) --> the activation and the focus are told
 //       again, once the bridge is ready: the ones sent before were lost
+//   the program becomes the active one with the focus on the window itself
+//       --> (Qt 6.8 and later) the window's description is announced
 #pragma once
 
 #include <QAccessible>
@@ -50,12 +53,15 @@ class FormSpeech final : public QObject, public FormView, public QAccessible::Ac
  private:
   void changed();
   void tell();
+  // Tells what the window says when the program has just become active.
+  void greet();
 
   FormWindow* form_;
   AvailabilityWatch watch_;
   std::vector<bool> enabled_;
   std::string news_;  // what changed while the window was not active
   QString toldDescription_;
+  QString unsaid_;  // a description that changes without an event
   bool queued_ = false;
 };
 

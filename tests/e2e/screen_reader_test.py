@@ -46,7 +46,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from desktop import WINDOW_TIMEOUT, program_and_groups, run_groups, wait_until  # noqa: E402
 from form_driver import (CAPTION_PROMPT, COLOUR_DIALOG, DONE_BOX, IMAGE_PROMPT,  # noqa: E402
                          IMAGE_WARNING, LINK_PROMPT, TEXT_PROMPT, TITLE)
-from screen_reader import ScreenReader, missing_screen_reader  # noqa: E402
+from screen_reader import ScreenReader, heard, missing_screen_reader  # noqa: E402
 from x11_desktop import Desktop  # noqa: E402
 
 PROGRAM: Path
@@ -59,6 +59,9 @@ UNAVAILABLE = "使えなくなりました："
 # The role Orca says for a push button: "push button" up to Orca 46, "button" from 47.
 BUTTON = "button"
 AVAILABLE = "使えるようになりました："
+WARNING_MESSAGE = "著作権など十分に注意してください"
+CONTROL_HINT = "制御文字（U+001B）を含むため入力しませんでした"
+LOOKALIKE_HINT = "「～」は使えません（「〜」を使ってください）"
 
 
 def missing_tools() -> list[str]:
@@ -75,7 +78,7 @@ class SpokenRun:
     def __init__(self, test: "ScreenReaderCase"):
         self.test = test
         self.desk, self.reader = test.desk, test.reader
-        mark = self.reader.mark()
+        mark = self.start = self.reader.mark()
         self.prog = self.desk.run([str(PROGRAM)], env=test.env)
         test.addCleanup(self.prog.kill)
         self.form = self.desk.wait_window(TITLE, pid=self.prog.pid)
@@ -92,15 +95,27 @@ class SpokenRun:
         self.desk.key(window, *keys)
         return self.heard_from(mark, *then) if then else []
 
-    def paste(self, title: str, text: str, hint: str) -> None:
+    def paste(self, title: str, text: str, hint: str) -> int:
         """Puts the text on the clipboard, pastes it into the prompt and
-        waits for the hint to be spoken."""
+        waits for the hint to be spoken; returns the mark before the paste."""
         self.desk.copy_to_clipboard(text.encode())
+        mark = self.reader.mark()
         self.keys(title, "ctrl+v", then=(hint,))
+        return mark
 
     def finish(self) -> None:
-        """Presses Space on ＯＫ (focused) and Return on the completion box."""
-        self.keys(TITLE, "space", then=(DONE_BOX[:-1],))
+        """Presses Space on ＯＫ (focused) and Return on the completion box.
+        Space is held until Orca has said the key, as a person's key is: the
+        button acts on the release, and the key's echo, said once Orca has
+        read the press, would otherwise cut the box's words short."""
+        window = self.desk.wait_window(TITLE, pid=self.prog.pid)
+        mark = self.reader.mark()
+        self.desk.key_down(window, "space")
+        try:
+            self.heard_from(mark, "space")
+        finally:
+            self.desk.key_up("space")
+        self.heard_from(mark, "space", DONE_BOX[:-1])
         self.keys(DONE_BOX, "Return")
         self.test.assertEqual(self.prog.wait(), 0, self.prog.output_tail())
 
@@ -147,19 +162,39 @@ class ScreenReaderCase(unittest.TestCase):
             lines = self.reader.wait_spoken("tab", *(then if left == 1 else ()), since=mark)
         return lines
 
+    def tab_from_window(self, run: SpokenRun, *then: str) -> list[str]:
+        """The first Tab while the form window itself holds the focus. Where
+        the reader says nothing for the control it reaches (see
+        ScreenReader.silent_on_first_tab), its user asks where the focus is
+        (Orca's where-am-I, KP_Enter), and so does the test."""
+        if not self.reader.silent_on_first_tab:
+            return self.tab(run, TITLE, 1, *then)
+        self.tab(run, TITLE, 1)
+        return run.keys(TITLE, "KP_Enter", then=then)
+
     def assertState(self, lines: list[str], name: str, state: str) -> None:
         """The state said for the control that Tab reached: the first line
         after the name that names a kind of button begins with it (or, for
-        a check box, the name's own line ends with it)."""
+        a check box, the name's own line ends with it). Orca 47 and later
+        say a radio button's name, state and role in one line."""
         at = next(i for i, line in enumerate(lines) if name in line)
         for line in lines[at:]:
             for kind in ("radio button", "check box"):
                 if kind in line:
                     before, after = line.split(kind, 1)
                     said = (after if kind == "check box" else before).strip(" .")
+                    if kind == "radio button" and said.startswith(name + " "):
+                        said = said[len(name):].strip()
                     self.assertEqual(said, state, lines)
                     return
         self.fail(f"no state said for {name!r}: {lines}")
+
+    def assertSaidOnce(self, mark: int, phrase: str) -> None:
+        """The phrase has been said in exactly one line since the mark (a
+        reader may find the same words in two places of an object)."""
+        lines = self.reader.since(mark)
+        said = [line for line in lines if heard(phrase) in line]
+        self.assertEqual(len(said), 1, f"{phrase!r} said {len(said)} times: {lines}")
 
     def assertSaid(self, lines: list[str], *phrases: str) -> None:
         for phrase in phrases:
@@ -171,13 +206,17 @@ class ScreenReaderCase(unittest.TestCase):
 class TextTest(ScreenReaderCase):
     def test_text_mode_by_keyboard(self):
         run = self.run_program()
-        self.tab(run, TITLE, 1, "文書作成", BUTTON)
+        self.tab_from_window(run, "文書作成", BUTTON)
+        self.assertSaidOnce(run.start, BEFORE_MODE)
 
         # The prompt, and two pastes it refuses, each said with its hint.
         run.keys(TITLE, "space", then=(TEXT_PROMPT, "文字列を入力して下さい"))
-        run.paste(TEXT_PROMPT, "ねこ😺", "「😺」は使えません")
-        run.paste(TEXT_PROMPT, "a\x1bb", "制御文字（U+001B）を含むため入力しませんでした")
+        refused = {run.paste(TEXT_PROMPT, "ねこ😺", "「😺」は使えません"): "「😺」は使えません",
+                   run.paste(TEXT_PROMPT, "a\x1bb", CONTROL_HINT): CONTROL_HINT}
         run.keys(TEXT_PROMPT, "Return", then=(COLOUR_DIALOG[0],))
+        # Each hint once (it is both the field's new description and news).
+        for mark, hint in refused.items():
+            self.assertSaidOnce(mark, hint)
 
         # Back on the form: the work under way, what to do, and what the
         # mode made unavailable (with the window's words when it changed
@@ -190,6 +229,7 @@ class TextTest(ScreenReaderCase):
         # The groups by name, their buttons and states, a state changed.
         lines = self.tab(run, TITLE, 1, "文字サイズ", "-4", "radio button")
         self.assertState(lines, "-4", "not selected")
+        self.assertSaidOnce(mark, "文書作成作業")  # not again as the focus moves on
         lines = self.tab(run, TITLE, 4, "標準", "radio button")
         self.assertState(lines, "標準", "selected")
         lines = self.tab(run, TITLE, 5, "フォントスタイル", "太字", "check box")
@@ -213,16 +253,22 @@ class ImageTest(ScreenReaderCase):
     def test_image_mode_by_keyboard(self):
         run = self.run_program()
         self.tab(run, TITLE, 2, "画像挿入")
-        run.keys(TITLE, "space", then=("著作権など十分に注意してください",))
+        self.assertSaidOnce(run.start, BEFORE_MODE)
+        # The warning's message with its title, once (the next box's words
+        # come after anything said for this one).
+        mark = self.reader.mark()
+        run.keys(TITLE, "space", then=(IMAGE_WARNING, WARNING_MESSAGE))
         run.keys(IMAGE_WARNING, "Return", then=(IMAGE_PROMPT,))
+        self.assertSaidOnce(mark, WARNING_MESSAGE)
         mark = self.reader.mark()
         run.keys(IMAGE_PROMPT, "End", "i", "m", "g", "Return")
         run.heard_from(mark, TITLE, "画像挿入作業", INSTRUCTION, FINISH)
         run.heard_from(mark, UNAVAILABLE + "文字サイズ、フォントスタイル、スクロールの速度")
 
         # The first tab stop is now the scrolling group.
-        lines = self.tab(run, TITLE, 1, "スクロール機能追加", "しない", "radio button")
+        lines = self.tab_from_window(run, "スクロール機能追加", "しない", "radio button")
         self.assertState(lines, "しない", "selected")
+        self.assertSaidOnce(mark, "画像挿入作業")
         self.tab(run, TITLE, 1, "右から")
         run.keys(TITLE, "space",
                  then=(UNAVAILABLE + "配置位置。" + AVAILABLE + "スクロールの速度",))
@@ -244,18 +290,21 @@ class LinkTest(ScreenReaderCase):
     def test_link_mode_by_keyboard(self):
         run = self.run_program()
         self.tab(run, TITLE, 3, "ショートカット挿入")
+        self.assertSaidOnce(run.start, BEFORE_MODE)
         run.keys(TITLE, "space", then=(LINK_PROMPT,))
         run.keys(LINK_PROMPT, "End", "a", "period", "j", "p", "Return",
                  then=(CAPTION_PROMPT, "リンク文字 を 入力して下さい"))
         # A look-alike refused, with the character to use instead.
-        run.paste(CAPTION_PROMPT, "波～", "「～」は使えません（「〜」を使ってください）")
+        refused = run.paste(CAPTION_PROMPT, "波～", LOOKALIKE_HINT)
         run.keys(CAPTION_PROMPT, "Return", then=(COLOUR_DIALOG[0],))
+        self.assertSaidOnce(refused, LOOKALIKE_HINT)
         mark = self.reader.mark()
         run.keys(COLOUR_DIALOG[0], "Escape")
         run.heard_from(mark, TITLE, "リンク作成作業", INSTRUCTION, FINISH)
         run.heard_from(mark, UNAVAILABLE + "スクロールの速度、画像縮小")
         # ＯＫ is the last tab stop: from the window, Shift+Tab reaches it.
         run.keys(TITLE, "shift+Tab", then=("ＯＫ", BUTTON))
+        self.assertSaidOnce(mark, "リンク作成作業")
         run.finish()
 
 

@@ -260,6 +260,15 @@ class Desktop(Session):
         self.activate(window)
         self._tool(["xdotool", "key", "--clearmodifiers", *keys])
 
+    def key_down(self, window: int, key: str) -> None:
+        """Activates the window and presses the key without letting it go
+        (key_up does): a key held as a person holds it."""
+        self.activate(window)
+        self._tool(["xdotool", "keydown", key])
+
+    def key_up(self, key: str) -> None:
+        self._tool(["xdotool", "keyup", key])
+
     def type_text(self, window: int, text: str) -> None:
         """Activates the window and types the text character by character."""
         self.activate(window)
