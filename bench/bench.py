@@ -714,8 +714,11 @@ def pair_section(title: str, programs: list[Program], results: dict, wayland: st
 
 
 def desktop_costs(name: str, programs: list[Program], env_results: dict, warm: dict) -> None:
-    """What a desktop's setting costs each program over the plain start."""
+    """What a desktop's setting costs each program over the plain start (the
+    programs of the platforms that ran with that setting; Wine's did not)."""
     for p in programs:
+        if p.platform not in env_results or p.platform not in warm:
+            continue
         a = stats(good(env_results[p.platform][p.key], "frame_ms"))
         b = stats(good(warm[p.platform][p.key], "frame_ms"))
         c = stats(good(env_results[p.platform][p.key], "hwm_kb"))

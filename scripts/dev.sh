@@ -520,6 +520,20 @@ cmd_undo() {
     mapfile -t packages < <(sort -u "$state/installed.txt" | comm -12 - <(installed_now))
   fi
   mapfile -t diverted < <(dpkg-divert --list "*.$diverted_suffix" | sed -n 's/^local diversion of \(.*\) to .*/\1/p')
+  # What the system needs to start stays, with what it depends on: apt
+  # refuses to remove a protected or essential package (Debian 13's init,
+  # systemd-sysv, which the test packages bring to a minimal system).
+  local protected=() kept=()
+  if [ ${#packages[@]} -gt 0 ]; then
+    mapfile -t protected < <(dpkg-query -W -f='${Package} ${Protected} ${Essential}\n' "${packages[@]}" 2>/dev/null |
+      awk '$2 == "yes" || $3 == "yes" {print $1}')
+  fi
+  if [ ${#protected[@]} -gt 0 ]; then
+    mapfile -t kept < <(apt-cache depends --recurse --installed --no-recommends --no-suggests \
+      --no-conflicts --no-breaks --no-replaces --no-enhances "${protected[@]}" 2>/dev/null |
+      grep -v '^ ' | sort -u | comm -12 - <(printf '%s\n' "${packages[@]}"))
+    mapfile -t packages < <(printf '%s\n' "${packages[@]}" | comm -23 - <(printf '%s\n' "${kept[@]}"))
+  fi
   if [ ${#packages[@]} -eq 0 ] && [ ${#diverted[@]} -eq 0 ]; then
     say "Nothing to undo: no package installed by this script is left, and no autostart entry is diverted."
     return 0
@@ -534,6 +548,8 @@ cmd_undo() {
     "${as_root[@]}" rm -f "$state/installed.txt"
     "${as_root[@]}" rmdir "$state" 2>/dev/null || true
   fi
+  [ ${#kept[@]} -eq 0 ] ||
+    say "Kept, as the system needs them to start (apt removes no protected package): ${kept[*]}"
   for file in "${diverted[@]}"; do
     "${as_root[@]}" dpkg-divert --quiet --local --rename --remove "$file"
     say "Autostart entry back: $file"

@@ -13,9 +13,12 @@
 # packages it installed, their installed size and download, and which files
 # that change every user's login the packages added.
 #
-#   sudo scripts/fresh_root.sh [--root] [--cpus LIST] [--steps LIST] [--keep] RELEASE [DIR]
+#   sudo scripts/fresh_root.sh [--root] [--cpus LIST] [--steps LIST] [--with PACKAGES] [--keep] RELEASE [DIR]
 #
 #   --root     run the commands as root instead of as a sudo user
+#   --with P   install these packages first, as the machine's own (say
+#              "parcellite" on bookworm, "diodon" on trixie): every login
+#              file there before the first step must stay
 #   --cpus L   run them on these cores only (taskset's list, e.g. 0-1 for
 #              two cores, as CI's machine has)
 #   --steps L  other steps, in order, e.g. "windows" or "run package":
@@ -35,12 +38,13 @@
 set -euo pipefail
 
 source=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-as=user cores="" keep="" chosen=""
+as=user cores="" keep="" chosen="" own=""
 while [ $# -gt 0 ]; do
   case $1 in
     --root) as=root ;;
     --cpus) cores=$2; shift ;;
     --steps) chosen=$2; shift ;;
+    --with) own=$2; shift ;;
     --keep) keep=1 ;;
     -*) echo "fresh_root.sh: unknown option $1" >&2; exit 2 ;;
     *) break ;;
@@ -145,6 +149,13 @@ fi
 [ "$as" = root ] || in_root chown -R dev:dev "$home/zorvane"
 pin=()
 [ -z "$cores" ] || pin=(taskset -c "$cores")
+if [ -n "$own" ]; then
+  # shellcheck disable=SC2086
+  { in_root apt-get update -qq &&
+    in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $own; } \
+    >"$report/with.log" 2>&1 || { tail -20 "$report/with.log"; exit 1; }
+  note "installed first, as the machine's own: $own"
+fi
 
 # The files through which packages change every user's login.
 login_files() { login_files_unsorted | LC_ALL=C sort; }
@@ -177,6 +188,10 @@ step() {
   "$@" >"$report/$name.log" 2>&1 || status=$?
   t=$(($(date +%s) - t0))
   login_files >"$report/login-after-$name.txt"
+  # What started at login before the first step must still do so.
+  local lost
+  lost=$(LC_ALL=C comm -23 "$report/login-at-start.txt" "$report/login-after-$name.txt" | paste -sd' ')
+  [ -z "$lost" ] || [ $status -ne 0 ] || status=1
   local download
   download=$({ cat "$dir"/tmp/zorvane-dev-*/apt-*.log 2>/dev/null || true; } |
     sed -n 's/^Need to get \([^ ]* [kMG]*B\/\)\{0,1\}\([^ ]* [kMG]*B\) of archives.*/\2/p' | paste -sd+)
@@ -185,6 +200,7 @@ step() {
     "$(($(packages) - before_p)) packages, $(($(size_mb) - before_s)) MB installed, ${download:-nothing} downloaded"
   LC_ALL=C comm -13 "$report/login-before-$name.txt" "$report/login-after-$name.txt" | sed 's/^/  login: /' |
     tee -a "$summary"
+  [ -z "$lost" ] || note "  login LOST (there before the first step): $lost"
   grep -E '^(Installing|Installed) ' "$report/$name.log" | sed 's/^/  /' | tee -a "$summary" || true
   grep -E 'tests passed|[0-9]+ passed, [0-9]+ failed' "$report/$name.log" | sed 's/^/  /' | tee -a "$summary" || true
   [ $status -eq 0 ] || { failed=1; tail -n 40 "$report/$name.log" | sed 's/^/  | /' >>"$summary"; }
@@ -220,6 +236,8 @@ run_step() {
 }
 
 package_names >"$report/packages-at-start.txt"
+login_files >"$report/login-at-start.txt"
+[ -z "$own" ] || note "login files at start: $(grep -c . "$report/login-at-start.txt" || true)"
 for s in "${steps[@]}"; do
   case $s in
     run) step run run_step ;;

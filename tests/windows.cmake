@@ -17,6 +17,26 @@ find_program(ZORVANE_WINE_PROGRAM NAMES wine wine64 REQUIRED)
 set(ZORVANE_WINE_PREFIX ${PROJECT_BINARY_DIR}/wine-prefix)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/wine_run.sh
     ${ZORVANE_WINE_PREFIX})
+# Every case runs on one wineserver of that prefix, started for the run and
+# ended after it (the fixture zorvane_wine_server, tests/support/wine_run.sh).
+foreach(step start stop)
+  add_test(NAME wine_server_${step}
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/support/wine_run.sh --${step} ${ZORVANE_WINE_PREFIX})
+endforeach()
+set_tests_properties(wine_server_start PROPERTIES FIXTURES_SETUP zorvane_wine_server LABELS unit
+                     TIMEOUT 300)
+set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP zorvane_wine_server LABELS unit
+                     TIMEOUT 60)
+set(ZORVANE_GTEST_PROPERTIES FIXTURES_REQUIRED zorvane_wine_server)
+# A program that ends without GoogleTest's result fails, whatever its exit
+# status says (cmd.exe, ending with 0, stands in for a test program that died
+# unseen).
+add_test(NAME wine_run_wants_a_result
+         COMMAND sh -c [=[out=$("$0" "$1" cmd.exe /c exit 0 --gtest_brief=1 2>&1) && exit 1
+case $out in *"before GoogleTest had finished its run"*) exit 0 ;; esac
+echo "$out"; exit 1]=] ${PROJECT_SOURCE_DIR}/tests/support/wine_run.sh ${ZORVANE_WINE_PREFIX})
+set_tests_properties(wine_run_wants_a_result PROPERTIES LABELS unit
+                     FIXTURES_REQUIRED zorvane_wine_server)
 set(ZORVANE_GTEST_DISCOVERY PRE_TEST)
 # The first listing makes the prefix (wineboot): generous on a slow machine.
 set(ZORVANE_GTEST_DISCOVERY_TIMEOUT 300)

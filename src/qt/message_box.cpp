@@ -66,7 +66,13 @@ int showMessage(QWidget* owner, const QString& caption, const QString& message, 
   box.setObjectName(QStringLiteral("messageBox"));
   box.setTextFormat(Qt::PlainText);
   describeMessage(box, message);
-  if (owner) box.setWindowModality(Qt::WindowModal);
+  if (owner) {
+    box.setWindowModality(Qt::WindowModal);
+    // QMessageBox turns a window-modal box into a sheet, a kind of window
+    // that Qt's Wayland client does not decorate: on GNOME the box came
+    // without its title bar, caption and close button. A dialog it stays.
+    box.setWindowFlags((box.windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+  }
 
   QPushButton* escape = nullptr;
   for (const ButtonKind& kind : set.buttons()) {

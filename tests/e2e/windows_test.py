@@ -118,6 +118,9 @@ class WineDesktop(Desktop):
         env.update({"WINEPREFIX": str(PREFIX), "WINEDEBUG": "-all,+debugstr",
                     "WINEDLLOVERRIDES": "mscoree,mshtml=", "LOCPATH": str(LOCALES),
                     "LANG": self.locale, "LC_ALL": self.locale})
+        # Debian 13's Wine (10.0~repack-6): its wineserver aborts at start
+        # ("free(): invalid pointer") whenever TMPDIR is set; Wine gets none.
+        env.pop("TMPDIR", None)
         if extra:
             env.update(extra)
         return env
@@ -430,8 +433,9 @@ class LinksTest(WineCase):
                               ((322, 413, 161, 14), f"http://{AUTHOR_HOST}/wodrel/")):
             self.click_text(run, rect)
             expected.append(address)
+            # Each address starts the handler as a new Wine process.
             wait_until(lambda: log.exists() and len(log.read_text().splitlines()) == len(expected),
-                       30, f"the handler to be given {address}")
+                       START_TIMEOUT, f"the handler to be given {address}")
         self.assertEqual(log.read_text().splitlines(), expected)
         self.assertIsNone(run.prog.poll(), "the run goes on after a link")
         run.close()

@@ -18,6 +18,9 @@ done
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zorvane-command-line.XXXXXX")
+# Debian 13's Wine (10.0~repack-6): its wineserver aborts at start ("free():
+# invalid pointer") whenever TMPDIR is set, even to ""; Wine gets none.
+unset TMPDIR
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
   wineserver -k 2>/dev/null || true

@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs a built zorvane .deb into a fresh, throwaway Debian 12 system (a
-# debootstrap chroot) with apt, as the README says, and checks that it
-# installs with its dependencies and no more, that the program finds all its
-# libraries, answers --version, fails without a display, starts on X11 (the
-# host's Xvfb, when there is one) and that purging leaves nothing.
+# Installs a built zorvane .deb into a fresh, throwaway Debian system of the
+# release it was built for (a debootstrap chroot) with apt, as the README
+# says, and checks that it installs with its dependencies and no more, that
+# the program finds all its libraries, answers --version, fails without a
+# display, starts on X11 (the host's Xvfb, when there is one) and that
+# purging leaves nothing.
 # Not part of ctest: it downloads a minimal system (a few minutes). Needs root
 # (chroot); installs debootstrap when it is missing. The host is not touched
 # apart from the chroot directory, which is removed at the end.
 #
-#   install_in_chroot.sh <zorvane_*.deb> [mirror]
+#   install_in_chroot.sh [--release RELEASE] <zorvane_*.deb> [mirror]
+#
+# RELEASE (bookworm, trixie) is this machine's Debian release unless named:
+# a package built here depends on the library versions of this release.
 set -euo pipefail
+release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}") || release=""
+case $release in bookworm | trixie) ;; *) release=bookworm ;; esac
+if [ "${1:-}" = --release ]; then
+  release=$2
+  shift 2
+fi
+[ $# -ge 1 ] || { sed -n 's/^#   install_in_chroot/usage: install_in_chroot/p' "$0" >&2; exit 2; }
 deb=$(realpath "$1")
 mirror=${2:-http://deb.debian.org/debian}
 
@@ -30,7 +41,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.debootstrap.log" 2>&1 || {
+debootstrap --variant=minbase "$release" "$root" "$mirror" >"$root.debootstrap.log" 2>&1 || {
   tail -20 "$root.debootstrap.log"
   exit 1
 }
@@ -73,7 +84,7 @@ done
 for font in fonts-ipafont-gothic fonts-ipafont-mincho; do
   in_root dpkg-query -W "$font" >/dev/null || { echo "FAILED: $font not installed"; fail=1; }
 done
-for unwanted in systemd libgtk-3-0 dbus qt6-gtk-platformtheme; do
+for unwanted in systemd libgtk-3-0 libgtk-3-0t64 dbus qt6-gtk-platformtheme; do
   if in_root dpkg-query -W -f='${db:Status-Status}' "$unwanted" 2>/dev/null | grep -qx installed; then
     echo "FAILED: $unwanted was installed with the package"
     fail=1
@@ -139,5 +150,5 @@ leftover=$(cd "$root" && ls -d usr/bin/zorvane usr/libexec/zorvane usr/share/doc
   usr/share/man/man1/zorvane.1.gz usr/share/applications/net.zorvane.Zorvane.desktop 2>/dev/null || true)
 [ -z "$leftover" ] || { echo "FAILED: left after purging: $leftover"; fail=1; }
 
-[ $fail -eq 0 ] && echo "$name: installs into a fresh Debian 12 with apt, starts, and purges cleanly"
+[ $fail -eq 0 ] && echo "$name: installs into a fresh Debian $release with apt, starts, and purges cleanly"
 exit $fail

@@ -138,6 +138,10 @@ TEST(MessageBox, IsModalToItsOwner) {
   whenModal([&](QWidget* box) {
     EXPECT_EQ(box->parentWidget(), &owner);
     EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    // A dialog with its title bar; Wayland leaves a sheet undecorated.
+    EXPECT_EQ(box->windowType(), Qt::Dialog);
+    EXPECT_TRUE(box->windowFlags().testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(box->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     box->close();
   });
   forms::showMessage(&owner, QStringLiteral("画像挿入時の注意！"),

@@ -15,6 +15,9 @@
 # still bound to a display that is gone. Runs on one prefix must not overlap
 # (RESOURCE_LOCK).
 set -euo pipefail
+# Debian 13's Wine (10.0~repack-6): its wineserver aborts at start ("free():
+# invalid pointer") whenever TMPDIR is set, even to ""; Wine gets none.
+unset TMPDIR
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # start_xvfb FILE [setsid]: starts an Xvfb (with setsid: in a session of its
