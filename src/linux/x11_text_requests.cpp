@@ -4,8 +4,10 @@
 #include <xcb/xcb.h>
 
 #include <QCoreApplication>
+#include <array>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "clipboard_keeper/x11/selection_notify.h"
 #include "linux/x11_connection.h"
@@ -46,25 +48,29 @@ void reply(xcb_connection_t* c, const xcb_selection_request_event_t& request, xc
 
 }  // namespace
 
+// The targets this filter knows by name, with their atoms on Qt's connection.
+std::array<std::pair<std::string_view, std::uint32_t>, 6> X11TextRequests::known() const {
+  return {{{"STRING", XCB_ATOM_STRING},
+           {"TARGETS", atoms_.targets},
+           {"TIMESTAMP", atoms_.timestamp},
+           {"MULTIPLE", atoms_.multiple},
+           {"UTF8_STRING", atoms_.utf8String},
+           {"text/plain", atoms_.textPlain}}};
+}
+
 // The name of a target among those offered, empty for any other.
 std::string_view X11TextRequests::nameOf(std::uint32_t target) const {
   if (target == XCB_NONE) return {};
-  if (target == XCB_ATOM_STRING) return "STRING";
-  if (target == atoms_.targets) return "TARGETS";
-  if (target == atoms_.timestamp) return "TIMESTAMP";
-  if (target == atoms_.multiple) return "MULTIPLE";
-  if (target == atoms_.utf8String) return "UTF8_STRING";
-  if (target == atoms_.textPlain) return "text/plain";
+  for (const auto& [name, atom] : known()) {
+    if (atom == target) return name;
+  }
   return {};
 }
 
 std::uint32_t X11TextRequests::atomOf(std::string_view name) const {
-  if (name == "STRING") return XCB_ATOM_STRING;
-  if (name == "TARGETS") return atoms_.targets;
-  if (name == "TIMESTAMP") return atoms_.timestamp;
-  if (name == "MULTIPLE") return atoms_.multiple;
-  if (name == "UTF8_STRING") return atoms_.utf8String;
-  if (name == "text/plain") return atoms_.textPlain;
+  for (const auto& [knownName, atom] : known()) {
+    if (knownName == name) return atom;
+  }
   return XCB_NONE;
 }
 

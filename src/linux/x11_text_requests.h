@@ -17,10 +17,12 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "clipboard_keeper/text_types.h"
@@ -63,6 +65,7 @@ class X11TextRequests : public QAbstractNativeEventFilter {
     std::uint32_t clipboard = 0, multiple = 0, targets = 0, utf8String = 0, textPlain = 0,
                   timestamp = 0;
   };
+  std::array<std::pair<std::string_view, std::uint32_t>, 6> known() const;
   std::string_view nameOf(std::uint32_t target) const;
   std::uint32_t atomOf(std::string_view name) const;
 
