@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -11,6 +12,15 @@
 #include "qt/form_window.h"
 
 namespace forms {
+namespace {
+
+bool reachedByTab(const QEvent* event) {
+  if (event->type() != QEvent::FocusIn) return false;
+  const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+  return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+}
+
+}  // namespace
 
 FormSpeech::FormSpeech(FormWindow* form)
     : QObject(form), form_(form), watch_(form->description(), *this) {
@@ -100,13 +110,17 @@ bool FormSpeech::eventFilter(QObject* watched, QEvent* event) {
     // events, as the many changes of a mode bring.
     news_ = watch_.changes();
     changed();
-  } else if ((type == QEvent::FocusOut || type == QEvent::WindowDeactivate) && !news_.empty()) {
+  } else if (!news_.empty() && (type == QEvent::WindowDeactivate || reachedByTab(event))) {
+    // The news has been said with the window; it goes once the window is
+    // left, or reached again through the Tab cycle. Not as the focus moves
+    // on to a control: a screen reader reads the window's description again
+    // then, and says the text of a description event that comes after as
+    // news when it differs (Orca 47 and later), and the event for the news
+    // itself can come that late on a busy machine.
     news_.clear();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // The news has been said with the window. From Qt 6.8 a description
-    // change carries its text, and a screen reader says a new description
-    // of the focus's window as news (Orca 47 and later): dropping the news
-    // as the focus moves on is no news, so no event says it.
+    // From Qt 6.8 a description change carries its text: dropping the news
+    // is no news, so no event says it.
     unsaid_ = windowDescription();
 #endif
     changed();

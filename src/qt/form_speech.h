@@ -8,8 +8,9 @@
 //       one, the announcement of the frames that became unavailable or
 //       available again
 //   window becomes active again (after a dialog) --> what changed meanwhile
-//       is part of the window's description until the focus leaves it (from
-//       Qt 6.8, its going raises no description event)
+//       is part of the window's description until the window is left or
+//       reached again by Tab (from Qt 6.8, its going raises no description
+//       event)
 //   accessibility comes up while the window is already the active one (the
 //       bridge connects to its bus after the window manager gave the focus,
 //       as on a busy machine) --> the activation and the focus are told
