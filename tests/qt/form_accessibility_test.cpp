@@ -287,13 +287,13 @@ TEST_F(FormAccessibilityTest, WindowsNewsStaysAsTheFocusMovesOn) {
     QDialog dialog(&form);
     dialog.setModal(true);
     QTimer::singleShot(0, &dialog, [&] {
-      QApplication::setActiveWindow(&dialog);
+      qt_testing::activateNow(&dialog);
       form.control(GROUP1)->setEnabled(frameEnabled);
       QCoreApplication::processEvents();
       dialog.accept();
     });
     dialog.exec();
-    QApplication::setActiveWindow(&form);
+    qt_testing::activateNow(&form);
     EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
     QCoreApplication::processEvents();
   };
