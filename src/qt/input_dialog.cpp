@@ -21,6 +21,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "linux/input_method.h"
 #include "linux/x11_selection_bom.h"
@@ -51,8 +52,9 @@ QString fromUnits(std::u16string_view s) {
 // last let through to tell what a change inserted.
 class FieldValidator final : public QValidator {
  public:
-  FieldValidator(QLabel* hint, FieldKind kind, QObject* parent)
-      : QValidator(parent), hintLine_(hint), kind_(kind) {}
+  // `accepted` is the text the field starts with, already fitted.
+  FieldValidator(QLabel* hint, FieldKind kind, QString accepted, QObject* parent)
+      : QValidator(parent), accepted_(std::move(accepted)), hintLine_(hint), kind_(kind) {}
 
   State validate(QString& input, int& pos) const override {
     if (input != accepted_) {
@@ -122,10 +124,17 @@ QString clipboardText(QClipboard::Mode mode) {
   return text;
 }
 
+// The field is made with its default in it: text put in afterwards, while the
+// dialog is still being built, is told to assistive technology as typed into
+// a field that is focused by the time a screen reader reads of it. Orca, which
+// lost its focus with the previous window, then takes the field for its focus
+// silently, and the field's real focus event says nothing: neither the field
+// nor the dialog's title that comes with it (when Orca has passed over the
+// dialog's own activation, as it does for a key let go just then).
 class PromptField final : public QLineEdit {
  public:
-  PromptField(bool japaneseInput, QWidget* parent)
-      : QLineEdit(parent), japaneseInput_(japaneseInput) {
+  PromptField(const QString& initial, bool japaneseInput, QWidget* parent)
+      : QLineEdit(initial, parent), japaneseInput_(japaneseInput) {
     if (!japaneseInput_) {
       setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhLatinOnly | Qt::ImhNoPredictiveText);
     }
@@ -190,7 +199,12 @@ std::optional<text::Text> run(QWidget* owner, const text::Text& title, const tex
   label->setObjectName(QStringLiteral("promptLabel"));
   label->setTextFormat(Qt::PlainText);
 
-  auto* field = new PromptField(japaneseInput, &dialog);
+  // The default passes the field's rule as any text put in does.
+  const QString initialText = fromText(initial);
+  FieldFit fit = fitField(std::u16string_view(), units(initialText),
+                          static_cast<std::size_t>(initialText.size()), kind);
+  const QString fitted = fromUnits(fit.text);
+  auto* field = new PromptField(fitted, japaneseInput, &dialog);
   field->setObjectName(QStringLiteral("promptField"));
   label->setBuddy(field);  // the prompt names the field for assistive technology
   // Room for the whole of a full field of double-byte characters.
@@ -210,11 +224,10 @@ std::optional<text::Text> run(QWidget* owner, const text::Text& title, const tex
   // dialog keeps its size.
   hint->setMinimumHeight(hint->fontMetrics().height());
 
-  auto* validator = new FieldValidator(hint, kind, field);
+  auto* validator = new FieldValidator(hint, kind, fitted, field);
   field->setValidator(validator);
-  field->setText(fromText(initial));
   field->selectAll();
-  validator->announce(openingHint);
+  validator->announce(openingHint.isEmpty() ? QString::fromStdString(fit.hint) : openingHint);
   field->setAccessibleDescription(openingHint);
 
   auto* buttons = new QDialogButtonBox(&dialog);
