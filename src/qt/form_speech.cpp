@@ -2,12 +2,11 @@
 #include "qt/form_speech.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QEvent>
 #include <QWidget>
-#include <QtGlobal>
 
 #include "qt/announcer.h"
+#include "qt/client_area.h"
 #include "qt/form_window.h"
 
 namespace forms {
@@ -22,28 +21,6 @@ FormSpeech::FormSpeech(FormWindow* form)
   form->installEventFilter(this);
   toldDescription_ = windowDescription();
   QAccessible::installActivationObserver(this);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-  connect(qApp, &QGuiApplication::applicationStateChanged, this,
-          [this](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive)
-              QMetaObject::invokeMethod(this, &FormSpeech::greet, Qt::QueuedConnection);
-          });
-#endif
-}
-
-void FormSpeech::greet() {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-  // The program has just become the active one (or its accessibility came
-  // up late) and the window itself holds the focus. A screen reader that
-  // comes from another program's window takes the window as where the
-  // focus was before, and leaves out its description as already said
-  // (Orca 47 and later): the description is announced. Readers that say
-  // it with the window ignore announcements of Qt 6.8 (Orca up to 45); the
-  // window's return from one of the program's own dialogs is not greeted.
-  if (form_->isActiveWindow() && QApplication::focusWidget() == form_) {
-    announce(form_, windowDescription(), Urgency::Polite);
-  }
-#endif
 }
 
 FormSpeech::~FormSpeech() { QAccessible::removeActivationObserver(this); }
@@ -64,10 +41,13 @@ void FormSpeech::accessibilityActiveChanged(bool active) {
         activated.active = true;
         QAccessibleStateChangeEvent activation(form_, activated);
         QAccessible::updateAccessibility(&activation);
-        QWidget* focus = form_->focusWidget() ? form_->focusWidget() : form_;
-        QAccessibleEvent focused(focus, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focused);
-        greet();
+        QWidget* focus = form_->focusWidget();
+        if (focus && focus != form_ && focus->hasFocus()) {
+          QAccessibleEvent focused(focus, QAccessible::Focus);
+          QAccessible::updateAccessibility(&focused);
+        } else {
+          form_->clientArea()->tellFocus();
+        }
       },
       Qt::QueuedConnection);
 }
@@ -101,14 +81,7 @@ bool FormSpeech::eventFilter(QObject* watched, QEvent* event) {
     news_ = watch_.changes();
     changed();
   } else if ((type == QEvent::FocusOut || type == QEvent::WindowDeactivate) && !news_.empty()) {
-    news_.clear();
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // The news has been said with the window. From Qt 6.8 a description
-    // change carries its text, and a screen reader says a new description
-    // of the focus's window as news (Orca 47 and later): dropping the news
-    // as the focus moves on is no news, so no event says it.
-    unsaid_ = windowDescription();
-#endif
+    news_.clear();  // said with the window
     changed();
   }
   return false;
@@ -134,12 +107,17 @@ void FormSpeech::tell() {
   const QString description = windowDescription();
   if (description != toldDescription_) {
     toldDescription_ = description;
-    if (description != unsaid_) {
-      QAccessibleEvent event(form_, QAccessible::DescriptionChanged);
+    // New words are news only to a reader whose focus is the client area.
+    // Anywhere else they are read with the client area's next focus; told
+    // now, they would reach a reader that handles such events after focus
+    // changes (Orca 47 and later) once the client area has the focus again,
+    // as news it has not heard (from Qt 6.8 the event carries the text of
+    // the moment it was sent).
+    if (form_->clientArea()->hasFocus()) {
+      QAccessibleEvent event(form_->clientArea(), QAccessible::DescriptionChanged);
       QAccessible::updateAccessibility(&event);
     }
   }
-  unsaid_.clear();
   if (!form_->isActiveWindow()) return;
   const std::string said = watch_.changes();
   if (!said.empty()) announce(form_, QString::fromStdString(said), Urgency::Polite);

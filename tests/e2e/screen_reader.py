@@ -38,7 +38,6 @@ from __future__ import annotations
 
 import os
 import shutil
-import subprocess
 import textwrap
 import time
 import unicodedata
@@ -78,14 +77,6 @@ def heard(text: str) -> str:
     return unicodedata.normalize("NFKC", text)
 
 
-def orca_version() -> tuple[int, ...]:
-    """The installed Orca's version, e.g. (48, 1)."""
-    out = subprocess.run(["/usr/bin/python3", "-c",
-                          "from orca import orca_platform; print(orca_platform.version)"],
-                         capture_output=True, text=True, check=True).stdout
-    return tuple(int(part) for part in out.strip().split(".") if part.isdigit())
-
-
 def missing_screen_reader() -> list[str]:
     """What this harness needs and does not find."""
     missing = []
@@ -109,15 +100,6 @@ class ScreenReader:
         self.log = self.root / "orca.log"
         self.env = dict(env)
         self.process: Optional[Program] = None
-        self.version = orca_version()
-
-    @property
-    def silent_on_first_tab(self) -> bool:
-        """Orca 48, when its focus is a window and a key moves the window's
-        focus onto a control, reads the new focus while it handles the key
-        and takes the control as its focus without a word; the control's own
-        focus event then changes nothing. Orca 43 and 51 say the control."""
-        return self.version[:1] == (48,)
 
     # ----------------------------------------------------------------- life
 

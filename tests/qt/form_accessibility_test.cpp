@@ -49,8 +49,8 @@ TEST_F(FormAccessibilityTest, TreeFollowsTheFormsOrderWithFramesAsGroupings) {
   EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("テスト"));
   // The frame lies behind its buttons on the screen, but comes in its own
   // place here, holding them.
-  const std::vector<QString> top = {"BUTTON1", "TEXT1",  "GROUP1",  "CHECK1",
-                                    "RADIO4",  "RADIO5", "BUTTON6", "TEXT2"};
+  const std::vector<QString> top = {"BUTTON1", "TEXT1",   "GROUP1", "CHECK1",     "RADIO4",
+                                    "RADIO5",  "BUTTON6", "TEXT2",  "client area"};
   EXPECT_EQ(childNames(window), top);
   QAccessibleInterface* frame = iface(form.control(GROUP1));
   EXPECT_EQ(frame->role(), QAccessible::Grouping);
@@ -62,6 +62,35 @@ TEST_F(FormAccessibilityTest, TreeFollowsTheFormsOrderWithFramesAsGroupings) {
   EXPECT_EQ(frame->indexOfChild(radio2), 1);
   EXPECT_EQ(window->indexOfChild(radio2), -1) << "a member is the frame's child, not the window's";
   EXPECT_EQ(iface(form.control(CHECK1))->parent(), window);
+  QAccessibleInterface* client = window->child(window->childCount() - 1);
+  EXPECT_EQ(client->role(), QAccessible::Client);
+  EXPECT_EQ(client->parent(), window);
+  EXPECT_EQ(window->indexOfChild(client), window->childCount() - 1);
+  EXPECT_EQ(client->childCount(), 0);
+  EXPECT_EQ(client->text(QAccessible::Name), QString()) << "the window's caption names it";
+}
+
+// While the window itself has the keyboard focus, its client area has the
+// accessibility focus, never the window; a control that takes the focus has
+// it alone. (Which focus events the bus carries, the end-to-end tests see.)
+TEST_F(FormAccessibilityTest, ClientAreaHoldsTheFocusWhileTheWindowHasIt) {
+  QAccessibleInterface* window = iface(&form);
+  QAccessibleInterface* client = window->child(window->childCount() - 1);
+  QAccessibleInterface* button1 = iface(form.control(BUTTON1));
+  ASSERT_EQ(focus(), &form) << "the window itself has the focus after start";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "at start" : "after Shift+Tab back to the window");
+    EXPECT_TRUE(client->state().focused);
+    EXPECT_TRUE(client->state().focusable);
+    EXPECT_FALSE(window->state().focused);
+    EXPECT_EQ(window->focusChild(), client);
+    QTest::keyClick(&form, Qt::Key_Tab);
+    ASSERT_EQ(focus(), form.control(BUTTON1));
+    EXPECT_FALSE(client->state().focused);
+    EXPECT_TRUE(button1->state().focused);
+    QTest::keyClick(form.control(BUTTON1), Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(focus(), &form);
+  }
 }
 
 TEST_F(FormAccessibilityTest, RolesStatesAndNames) {
@@ -212,8 +241,10 @@ class FormSpeechTest : public FormAccessibilityTest {
 };
 
 TEST_F(FormSpeechTest, WindowSaysWhatToDoAndGreyedControlsWhy) {
-  QAccessibleInterface* window = iface(&form);
+  QAccessibleInterface* window = iface(&form)->child(iface(&form)->childCount() - 1);
   EXPECT_EQ(window->text(QAccessible::Description), QStringLiteral("選んで下さい。状態。"));
+  EXPECT_EQ(iface(&form)->text(QAccessible::Description), QString())
+      << "said by its client area, not twice";
   EXPECT_EQ(iface(form.control(BUTTON6))->text(QAccessible::Description), QString())
       << "greyed, but with nothing to say";
   EXPECT_EQ(iface(form.control(GROUP1))->text(QAccessible::Description), QString());
@@ -254,12 +285,12 @@ TEST_F(FormSpeechTest, WhatChangesUnderADialogIsSaidWithTheWindow) {
   form.control(BUTTON6)->setEnabled(true);
   QApplication::setActiveWindow(&form);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  EXPECT_EQ(iface(&form)->text(QAccessible::Description),
+  QAccessibleInterface* client = iface(&form)->child(iface(&form)->childCount() - 1);
+  EXPECT_EQ(client->text(QAccessible::Description),
             QStringLiteral("使えなくなりました：枠。状態。押すと終わります。"));
   EXPECT_EQ(announced(), QString()) << "said once, with the window";
   QTest::keyClick(&form, Qt::Key_Tab);
-  EXPECT_EQ(iface(&form)->text(QAccessible::Description),
-            QStringLiteral("状態。押すと終わります。"));
+  EXPECT_EQ(client->text(QAccessible::Description), QStringLiteral("状態。押すと終わります。"));
 }
 
 }  // namespace
