@@ -2,6 +2,7 @@
 #include "qt/form_speech.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QEvent>
 #include <QWidget>
 
@@ -107,13 +108,14 @@ void FormSpeech::tell() {
   const QString description = windowDescription();
   if (description != toldDescription_) {
     toldDescription_ = description;
-    // New words are news only to a reader whose focus is the client area.
-    // Anywhere else they are read with the client area's next focus; told
-    // now, they would reach a reader that handles such events after focus
-    // changes (Orca 47 and later) once the client area has the focus again,
-    // as news it has not heard (from Qt 6.8 the event carries the text of
-    // the moment it was sent).
-    if (form_->clientArea()->hasFocus()) {
+    // New words are news only to a reader whose focus is the client area,
+    // and not while a procedure's dialog is coming up (the form may be the
+    // active window a moment longer). Otherwise they are read with the
+    // client area's next focus; told now, they would reach a reader that
+    // handles such events after focus changes (Orca 47 and later) once the
+    // client area has the focus again, as news it has not heard: from Qt 6.8
+    // the event carries the words of the moment it was sent.
+    if (form_->clientArea()->hasFocus() && !QApplication::activeModalWidget()) {
       QAccessibleEvent event(form_->clientArea(), QAccessible::DescriptionChanged);
       QAccessible::updateAccessibility(&event);
     }
