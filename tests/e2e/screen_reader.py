@@ -208,6 +208,9 @@ class ScreenReader:
     def _wait(self, found, timeout: float, what: str, since: int) -> list[str]:
         deadline = time.monotonic() + timeout
         while True:
+            # The transcript only grows: its size before the look, so that
+            # words written during the look end the wait below at once.
+            size = self._size()
             lines = found()
             if lines is not None:
                 return lines
@@ -215,8 +218,6 @@ class ScreenReader:
                 raise DesktopError(self.failure(f"{what} (Orca ended)", since))
             if time.monotonic() >= deadline:
                 raise DesktopError(self.failure(f"{what} to be spoken", since))
-            # The transcript only grows: wait for its size to change.
-            size = self._size()
             while self._size() == size and time.monotonic() < deadline:
                 if self.process is not None and self.process.poll() is not None:
                     break
