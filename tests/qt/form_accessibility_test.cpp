@@ -215,6 +215,30 @@ TEST_F(FormAccessibilityTest, ButtonsAreLabelledByTheirFrame) {
   EXPECT_EQ(members, (std::vector<QString>{"RADIO1", "RADIO2", "RADIO3"}));
 }
 
+// The window's words are its client area's description; a greyed frame
+// says why.
+TEST_F(FormAccessibilityTest, ClientAreaSaysWhatToDoAndGreyedControlsWhy) {
+  QAccessibleInterface* client = iface(&form)->child(iface(&form)->childCount() - 1);
+  EXPECT_EQ(client->text(QAccessible::Description), QStringLiteral("選んで下さい。状態。"));
+  EXPECT_EQ(iface(&form)->text(QAccessible::Description), QString())
+      << "said by its client area, not twice";
+  EXPECT_EQ(iface(form.control(BUTTON6))->text(QAccessible::Description), QString())
+      << "greyed, but with nothing to say";
+  EXPECT_EQ(iface(form.control(GROUP1))->text(QAccessible::Description), QString());
+
+  form.control(BUTTON6)->setEnabled(true);
+  form.setCaption(TEXT2, QStringLiteral("確認して押して下さい"));
+  for (std::size_t c : {GROUP1, RADIO2}) form.control(c)->setEnabled(false);
+  EXPECT_EQ(client->text(QAccessible::Description),
+            QStringLiteral("確認して押して下さい。押すと終わります。"));
+  EXPECT_EQ(iface(form.control(GROUP1))->text(QAccessible::Description),
+            QStringLiteral("今は使えません"));
+  EXPECT_EQ(iface(form.control(RADIO2))->text(QAccessible::Description), QString())
+      << "its frame, which labels it, says why";
+  EXPECT_EQ(iface(form.control(RADIO1))->text(QAccessible::Description), QString())
+      << "still usable";
+}
+
 // What assistive technology is told as the form changes. Before Qt 6.8 an
 // announcement is a notification of the window that appears with the text
 // (announcer.h); the last one stays, so the test reads its name.
@@ -240,27 +264,8 @@ class FormSpeechTest : public FormAccessibilityTest {
   }
 };
 
-TEST_F(FormSpeechTest, WindowSaysWhatToDoAndGreyedControlsWhy) {
-  QAccessibleInterface* window = iface(&form)->child(iface(&form)->childCount() - 1);
-  EXPECT_EQ(window->text(QAccessible::Description), QStringLiteral("選んで下さい。状態。"));
-  EXPECT_EQ(iface(&form)->text(QAccessible::Description), QString())
-      << "said by its client area, not twice";
-  EXPECT_EQ(iface(form.control(BUTTON6))->text(QAccessible::Description), QString())
-      << "greyed, but with nothing to say";
-  EXPECT_EQ(iface(form.control(GROUP1))->text(QAccessible::Description), QString());
-
-  form.control(BUTTON6)->setEnabled(true);
-  form.setCaption(TEXT2, QStringLiteral("確認して押して下さい"));
+TEST_F(FormSpeechTest, FramesThatBecomeUnavailableOrUsableAreAnnounced) {
   for (std::size_t c : {GROUP1, RADIO2}) form.control(c)->setEnabled(false);
-  EXPECT_EQ(window->text(QAccessible::Description),
-            QStringLiteral("確認して押して下さい。押すと終わります。"));
-  EXPECT_EQ(iface(form.control(GROUP1))->text(QAccessible::Description),
-            QStringLiteral("今は使えません"));
-  EXPECT_EQ(iface(form.control(RADIO2))->text(QAccessible::Description), QString())
-      << "its frame, which labels it, says why";
-  EXPECT_EQ(iface(form.control(RADIO1))->text(QAccessible::Description), QString())
-      << "still usable";
-
   // Once the event loop comes back, the frame is announced as unavailable;
   // then as usable again.
   EXPECT_EQ(announced(), QStringLiteral("使えなくなりました：枠。"));
