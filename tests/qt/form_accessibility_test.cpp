@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "qt/activate_window.h"
 #include "qt/recording_form.h"
 
 namespace {
@@ -280,7 +281,7 @@ TEST_F(FormSpeechTest, WhatChangesUnderADialogIsSaidWithTheWindow) {
   dialog.setModal(true);
   QString meanwhile = QStringLiteral("not looked at");
   QTimer::singleShot(0, &dialog, [&] {
-    QApplication::setActiveWindow(&dialog);
+    qt_testing::activateNow(&dialog);
     form.control(GROUP1)->setEnabled(false);
     meanwhile = announced();
     dialog.accept();
@@ -288,7 +289,7 @@ TEST_F(FormSpeechTest, WhatChangesUnderADialogIsSaidWithTheWindow) {
   dialog.exec();
   EXPECT_EQ(meanwhile, QString()) << "nothing while the form is not the active window";
   form.control(BUTTON6)->setEnabled(true);
-  QApplication::setActiveWindow(&form);
+  qt_testing::activateNow(&form);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
   QAccessibleInterface* client = iface(&form)->child(iface(&form)->childCount() - 1);
   EXPECT_EQ(client->text(QAccessible::Description),

@@ -12,6 +12,7 @@
 #include <array>
 #include <vector>
 
+#include "qt/activate_window.h"
 #include "qt/recording_form.h"
 
 namespace {
@@ -145,11 +146,11 @@ TEST_F(FormWindowTest, FocusReturnsToTheWindowAfterADialog) {
   QDialog dialog(&form);
   dialog.setModal(true);
   QTimer::singleShot(0, &dialog, [&] {
-    QApplication::setActiveWindow(&dialog);
+    qt_testing::activateNow(&dialog);
     dialog.accept();
   });
   dialog.exec();
-  QApplication::setActiveWindow(&form);
+  qt_testing::activateNow(&form);
   EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
   EXPECT_EQ(focus(), &form);
 }

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "qt/activate_window.h"
 #include "qt/form_window.h"
 #include "qt/modal_dialog.h"
 #include "qt/qt_toolkit.h"
@@ -22,7 +23,7 @@ class QtDriver {
     EXPECT_TRUE(ui_.openMainForm(testform::kForm, std::move(procedures)));
     ui_.setProcessExit([](int status) { throw contract::Ended{status}; });
     ui_.showMainForm();
-    QApplication::setActiveWindow(ui_.mainForm());
+    qt_testing::activateNow(ui_.mainForm());
     EXPECT_TRUE(QTest::qWaitForWindowActive(ui_.mainForm()));
   }
   ~QtDriver() { QApplication::processEvents(); }

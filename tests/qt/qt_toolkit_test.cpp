@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "qt/activate_window.h"
 #include "qt/form_window.h"
 #include "qt/modal_dialog.h"
 #include "text/cp932.h"
@@ -46,7 +47,7 @@ class QtToolkitTest : public testing::Test {
     EXPECT_TRUE(ui.openMainForm(kForm, std::move(procedures)));
     ui.setProcessExit([](int status) { throw Ended{status}; });
     ui.showMainForm();
-    QApplication::setActiveWindow(ui.mainForm());
+    qt_testing::activateNow(ui.mainForm());
     EXPECT_TRUE(QTest::qWaitForWindowActive(ui.mainForm()));
   }
   ~QtToolkitTest() override { QApplication::processEvents(); }

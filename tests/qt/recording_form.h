@@ -10,6 +10,7 @@
 #include <QTest>
 #include <vector>
 
+#include "qt/activate_window.h"
 #include "qt/form_window.h"
 #include "toolkit/test_form.h"
 
@@ -30,7 +31,7 @@ class RecordingForm : public testing::Test {
           raised.push_back({c, k, b && b->isChecked()});
         }) {
     form.show();
-    QApplication::setActiveWindow(&form);
+    qt_testing::activateNow(&form);
     EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
   }
   QAbstractButton* b(std::size_t i) { return static_cast<QAbstractButton*>(form.control(i)); }
