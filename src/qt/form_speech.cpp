@@ -4,13 +4,24 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QWidget>
+#include <QtGlobal>
 
 #include "qt/announcer.h"
 #include "qt/client_area.h"
 #include "qt/form_window.h"
 
 namespace forms {
+namespace {
+
+bool reachedByTab(const QEvent* event) {
+  if (event->type() != QEvent::FocusIn) return false;
+  const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+  return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+}
+
+}  // namespace
 
 FormSpeech::FormSpeech(FormWindow* form)
     : QObject(form), form_(form), watch_(form->description(), *this) {
@@ -81,8 +92,19 @@ bool FormSpeech::eventFilter(QObject* watched, QEvent* event) {
     // events, as the many changes of a mode bring.
     news_ = watch_.changes();
     changed();
-  } else if ((type == QEvent::FocusOut || type == QEvent::WindowDeactivate) && !news_.empty()) {
-    news_.clear();  // said with the window
+  } else if (!news_.empty() && (type == QEvent::WindowDeactivate || reachedByTab(event))) {
+    // The news has been said with the window; it goes once the window is
+    // left, or reached again through the Tab cycle. Not as the focus moves
+    // on to a control: a screen reader reads the words again then, and says
+    // the text of a description event that comes after as news when it
+    // differs (Orca 47 and later), and the event for the news itself can
+    // come that late on a busy machine.
+    news_.clear();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // From Qt 6.8 a description change carries its text: dropping the news
+    // is no news, so no event says it.
+    toldDescription_ = windowDescription();
+#endif
     changed();
   }
   return false;
@@ -108,14 +130,21 @@ void FormSpeech::tell() {
   const QString description = windowDescription();
   if (description != toldDescription_) {
     toldDescription_ = description;
-    // New words are news only to a reader whose focus is the client area,
-    // and not while a procedure's dialog is coming up (the form may be the
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // From Qt 6.8 the event carries the words of the moment it is sent. New
+    // words are news only to a reader whose focus is the client area, and
+    // not while a procedure's dialog is coming up (the form may be the
     // active window a moment longer). Otherwise they are read with the
     // client area's next focus; told now, they would reach a reader that
     // handles such events after focus changes (Orca 47 and later) once the
-    // client area has the focus again, as news it has not heard: from Qt 6.8
-    // the event carries the words of the moment it was sent.
-    if (form_->clientArea()->hasFocus() && !QApplication::activeModalWidget()) {
+    // client area has the focus again, as news it has not heard.
+    const bool toTell = form_->clientArea()->hasFocus() && !QApplication::activeModalWidget();
+#else
+    // Before, the event carries no words: it tells a reader to read them
+    // again when it next needs them.
+    const bool toTell = true;
+#endif
+    if (toTell) {
       QAccessibleEvent event(form_->clientArea(), QAccessible::DescriptionChanged);
       QAccessible::updateAccessibility(&event);
     }

@@ -12,9 +12,10 @@
 //       active one, the announcement of the frames that became unavailable
 //       or available again
 //   window becomes active again (after a dialog) --> what changed meanwhile
-//       is part of the window's words until the focus leaves the window
-//   the window's words change --> a description event, only while the
-//       client area has the focus
+//       is part of the window's words until the window is left or reached
+//       again by Tab (from Qt 6.8, its going raises no description event)
+//   the window's words change --> a description event (from Qt 6.8 only
+//       while the client area has the focus and no dialog is up)
 //   accessibility comes up while the window is already the active one (the
 //       bridge connects to its bus after the window manager gave the focus,
 //       as on a busy machine) --> the activation and the focus are told

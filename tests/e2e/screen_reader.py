@@ -52,6 +52,9 @@ __all__ = ["ScreenReader", "heard", "missing_screen_reader"]
 # Orca's first words once its speech works ("Screen reader on").
 _STARTED = ("Screen reader on", "スクリーンリーダーをオンにしました")
 _POLL = 0.05
+# The line that ends Orca's handling of a key press in its debug log (Orca 43
+# and 48 alike).
+_KEY_HANDLED = b"^^^^^ PROCESS ATSPI_KEY_PRESSED_EVENT"
 
 _LAUNCHER = textwrap.dedent("""\
     import sys
@@ -100,6 +103,8 @@ class ScreenReader:
         self.log = self.root / "orca.log"
         self.env = dict(env)
         self.process: Optional[Program] = None
+        self._log_read = 0  # how much of the log keys_handled has read
+        self._keys_handled = 0
 
     # ----------------------------------------------------------------- life
 
@@ -222,6 +227,29 @@ class ScreenReader:
                 if self.process is not None and self.process.poll() is not None:
                     break
                 time.sleep(_POLL)
+
+    def keys_handled(self) -> int:
+        """How many key presses Orca has handled so far, by its debug log."""
+        try:
+            with open(self.log, "rb") as log:
+                log.seek(self._log_read)
+                data = log.read()
+        except OSError:
+            return self._keys_handled
+        whole = data.rfind(b"\n") + 1  # a line still being written counts later
+        self._keys_handled += data[:whole].count(_KEY_HANDLED)
+        self._log_read += whole
+        return self._keys_handled
+
+    def wait_keys_handled(self, count: int, timeout: float = WINDOW_TIMEOUT) -> None:
+        """Waits until Orca has handled ``count`` key presses in all."""
+        deadline = time.monotonic() + timeout
+        while self.keys_handled() < count:
+            if self.process is not None and self.process.poll() is not None:
+                raise DesktopError(self.failure("a key press to be handled (Orca ended)"))
+            if time.monotonic() >= deadline:
+                raise DesktopError(self.failure(f"Orca to handle key press {count}"))
+            time.sleep(_POLL)
 
     def _size(self) -> int:
         try:

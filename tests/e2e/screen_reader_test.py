@@ -89,10 +89,19 @@ class SpokenRun:
 
     def keys(self, title: str, *keys: str, then: tuple[str, ...] = ()) -> list[str]:
         """Types the keys on the window with that title (waiting for it) and
-        waits until the phrases have been spoken since."""
+        waits until the phrases have been spoken since. Each key is pressed
+        once Orca has handled the one before, as a person's typing is slower
+        than Orca: Orca looks at which window is active as it handles a key,
+        and keys typed faster than that are handled after the program has
+        already answered the last one (the prompt closed by Return), so that
+        Orca takes the form for the window of keys meant for the prompt and
+        cuts the form's words short with their echoes."""
         window = self.desk.wait_window(title, pid=self.prog.pid)
         mark = self.reader.mark()
-        self.desk.key(window, *keys)
+        for key in keys:
+            handled = self.reader.keys_handled()
+            self.desk.key(window, key)
+            self.reader.wait_keys_handled(handled + len(key.split("+")))
         return self.heard_from(mark, *then) if then else []
 
     def paste(self, title: str, text: str, hint: str) -> int:

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "qt/activate_window.h"
+#include "qt/client_area.h"
 #include "qt/recording_form.h"
 
 namespace {
@@ -275,7 +276,7 @@ TEST_F(FormSpeechTest, FramesThatBecomeUnavailableOrUsableAreAnnounced) {
 }
 
 // Changes made while a dialog is open are said with the window as it takes
-// the focus again, until the focus leaves it.
+// the focus again (the description a focus moving on keeps: the next test).
 TEST_F(FormSpeechTest, WhatChangesUnderADialogIsSaidWithTheWindow) {
   QDialog dialog(&form);
   dialog.setModal(true);
@@ -295,8 +296,73 @@ TEST_F(FormSpeechTest, WhatChangesUnderADialogIsSaidWithTheWindow) {
   EXPECT_EQ(client->text(QAccessible::Description),
             QStringLiteral("使えなくなりました：枠。状態。押すと終わります。"));
   EXPECT_EQ(announced(), QString()) << "said once, with the window";
+}
+
+// The window's news after a dialog stays part of its words (its client
+// area's description) as the focus moves on to a control, and with no
+// description event: a screen reader reads the words again as the focus
+// moves, and says a late description event whose text differs as news (the
+// window's words twice). The news goes once the window is reached again by
+// Tab, or left.
+TEST_F(FormAccessibilityTest, WindowsNewsStaysAsTheFocusMovesOn) {
+  // The client area's description events, each with the words it tells.
+  static std::vector<QString>* described = nullptr;
+  static QObject* window = nullptr;
+  std::vector<QString> events;
+  described = &events;
+  window = form.clientArea();
+  QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+    if (event->type() == QAccessible::DescriptionChanged && event->object() == window) {
+      described->push_back(iface(window)->text(QAccessible::Description));
+    }
+  });
+  struct Restore {
+    ~Restore() { QAccessible::installUpdateHandler(nullptr); }
+  } restore;
+
+  // A modal dialog of the form, made active, with the frame's state set
+  // under it; then the form active again.
+  const auto underADialog = [this](bool frameEnabled) {
+    QDialog dialog(&form);
+    dialog.setModal(true);
+    QTimer::singleShot(0, &dialog, [&] {
+      qt_testing::activateNow(&dialog);
+      form.control(GROUP1)->setEnabled(frameEnabled);
+      QCoreApplication::processEvents();
+      dialog.accept();
+    });
+    dialog.exec();
+    qt_testing::activateNow(&form);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    QCoreApplication::processEvents();
+  };
+  const auto description = [this] {
+    return iface(form.clientArea())->text(QAccessible::Description);
+  };
+
+  underADialog(false);
+  const QString withNews = QStringLiteral("選んで下さい。使えなくなりました：枠。状態。");
+  ASSERT_EQ(description(), withNews);
+  ASSERT_EQ(focus(), &form);
+
+  events.clear();
   QTest::keyClick(&form, Qt::Key_Tab);
-  EXPECT_EQ(client->text(QAccessible::Description), QStringLiteral("状態。押すと終わります。"));
+  QCoreApplication::processEvents();
+  ASSERT_NE(focus(), &form);
+  EXPECT_EQ(description(), withNews);
+  EXPECT_EQ(events, std::vector<QString>{}) << "nothing changed";
+
+  // Back on the window by the Tab cycle: said already, the news goes.
+  QTest::keyClick(focus(), Qt::Key_Tab, Qt::ShiftModifier);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(focus(), &form);
+  EXPECT_EQ(description(), QStringLiteral("選んで下さい。状態。"));
+
+  // And when the window is left for a dialog.
+  underADialog(true);
+  EXPECT_EQ(description(), QStringLiteral("選んで下さい。使えるようになりました：枠。状態。"));
+  underADialog(true);
+  EXPECT_EQ(description(), QStringLiteral("選んで下さい。状態。"));
 }
 
 }  // namespace
