@@ -299,27 +299,13 @@ TEST_F(FormSpeechTest, WhatChangesUnderADialogIsSaidWithTheWindow) {
 }
 
 // The window's news after a dialog stays part of its words (its client
-// area's description) as the focus moves on to a control, and with no
-// description event: a screen reader reads the words again as the focus
-// moves, and says a late description event whose text differs as news (the
-// window's words twice). The news goes once the window is reached again by
-// Tab, or left.
+// area's description) as the focus moves on to a control: a screen reader
+// reads the words again as the focus moves, and says a late description
+// event whose text differs as news (the window's words twice). The news
+// goes once the window is reached again by Tab, or left. (Accessibility
+// events do not leave the offscreen platform, so whether an event is raised
+// is heard by the end-to-end screen-reader test, not here.)
 TEST_F(FormAccessibilityTest, WindowsNewsStaysAsTheFocusMovesOn) {
-  // The client area's description events, each with the words it tells.
-  static std::vector<QString>* described = nullptr;
-  static QObject* window = nullptr;
-  std::vector<QString> events;
-  described = &events;
-  window = form.clientArea();
-  QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
-    if (event->type() == QAccessible::DescriptionChanged && event->object() == window) {
-      described->push_back(iface(window)->text(QAccessible::Description));
-    }
-  });
-  struct Restore {
-    ~Restore() { QAccessible::installUpdateHandler(nullptr); }
-  } restore;
-
   // A modal dialog of the form, made active, with the frame's state set
   // under it; then the form active again.
   const auto underADialog = [this](bool frameEnabled) {
@@ -345,12 +331,10 @@ TEST_F(FormAccessibilityTest, WindowsNewsStaysAsTheFocusMovesOn) {
   ASSERT_EQ(description(), withNews);
   ASSERT_EQ(focus(), &form);
 
-  events.clear();
   QTest::keyClick(&form, Qt::Key_Tab);
   QCoreApplication::processEvents();
   ASSERT_NE(focus(), &form);
   EXPECT_EQ(description(), withNews);
-  EXPECT_EQ(events, std::vector<QString>{}) << "nothing changed";
 
   // Back on the window by the Tab cycle: said already, the news goes.
   QTest::keyClick(focus(), Qt::Key_Tab, Qt::ShiftModifier);
