@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "qt/client_area.h"
 #include "qt/controls.h"
 #include "qt/form_speech.h"
 #include "qt/form_window.h"
@@ -70,24 +72,74 @@ class WindowAccessible final : public QAccessibleWidget {
  public:
   explicit WindowAccessible(FormWindow* form) : QAccessibleWidget(form, QAccessible::Window) {}
 
-  int childCount() const override { return childCountOf(form(), std::nullopt); }
+  // The controls, then the client area.
+  int childCount() const override { return childCountOf(form(), std::nullopt) + 1; }
   QAccessibleInterface* child(int index) const override {
+    if (index == childCountOf(form(), std::nullopt)) return clientArea();
     return childOf(form(), std::nullopt, index);
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child && child == clientArea()) return childCountOf(form(), std::nullopt);
     return indexOfChildOf(form(), std::nullopt, child);
   }
-  // What to do and the work under way, said with the window's name when the
-  // focus is on the window itself.
-  QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Description && form()->speech()) {
-      return form()->speech()->windowDescription();
-    }
-    return QAccessibleWidget::text(t);
+  QAccessibleInterface* focusChild() const override {
+    if (form()->clientArea()->hasFocus()) return clientArea();
+    return QAccessibleWidget::focusChild();
+  }
+  // The client area holds the focus while the window itself has it.
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.focused = false;
+    return s;
   }
 
  private:
   FormWindow* form() const { return static_cast<FormWindow*>(widget()); }
+  QAccessibleInterface* clientArea() const {
+    return QAccessible::queryAccessibleInterface(form()->clientArea());
+  }
+};
+
+class ClientAccessible final : public QAccessibleObject {
+ public:
+  explicit ClientAccessible(ClientArea* area) : QAccessibleObject(area) {}
+
+  QWindow* window() const override { return form()->windowHandle(); }
+  QAccessibleInterface* parent() const override {
+    return QAccessible::queryAccessibleInterface(form());
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* focusChild() const override { return nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+      QAccessible::Relation) const override {
+    return {};
+  }
+
+  // What to do and the work under way; the window's caption names it
+  // already, so it has no name of its own.
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Description && form()->speech()) {
+      return form()->speech()->windowDescription();
+    }
+    return {};
+  }
+  QRect rect() const override { return QRect(form()->mapToGlobal(QPoint(0, 0)), form()->size()); }
+  QAccessible::Role role() const override { return QAccessible::Client; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.focusable = true;
+    s.focused = area()->hasFocus();
+    s.invisible = !form()->isVisible();
+    s.disabled = !form()->isEnabled();
+    return s;
+  }
+
+ private:
+  ClientArea* area() const { return static_cast<ClientArea*>(object()); }
+  FormWindow* form() const { return area()->form(); }
 };
 
 // What every control shares: its place in the tree and its caption as name.
@@ -242,6 +294,7 @@ class StaticTextAccessible final : public ControlAccessible {
 };
 
 QAccessibleInterface* formInterface(const QString&, QObject* object) {
+  if (auto* area = dynamic_cast<ClientArea*>(object)) return new ClientAccessible(area);
   auto* widget = qobject_cast<QWidget*>(object);
   if (!widget) return nullptr;
   if (auto* form = dynamic_cast<FormWindow*>(widget)) return new WindowAccessible(form);

@@ -6,6 +6,9 @@
 //     controls in the form's order, each frame in its own place
 //       frame (grouping, named by its caption)
 //         the buttons that lie inside it (enclosing_frames.h)
+//     client area (filler, no name, described by what to do and the work
+//       under way; focused while the window itself has the focus:
+//       client_area.h)
 //
 // Option buttons are radio buttons, check boxes check boxes, command buttons
 // push buttons that are never the default button (the outline some of them

@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include "qt/announcer.h"
+#include "qt/client_area.h"
 #include "qt/form_window.h"
 
 namespace forms {
@@ -32,28 +33,6 @@ FormSpeech::FormSpeech(FormWindow* form)
   form->installEventFilter(this);
   toldDescription_ = windowDescription();
   QAccessible::installActivationObserver(this);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-  connect(qApp, &QGuiApplication::applicationStateChanged, this,
-          [this](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive)
-              QMetaObject::invokeMethod(this, &FormSpeech::greet, Qt::QueuedConnection);
-          });
-#endif
-}
-
-void FormSpeech::greet() {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-  // The program has just become the active one (or its accessibility came
-  // up late) and the window itself holds the focus. A screen reader that
-  // comes from another program's window takes the window as where the
-  // focus was before, and leaves out its description as already said
-  // (Orca 47 and later): the description is announced. Readers that say
-  // it with the window ignore announcements of Qt 6.8 (Orca up to 45); the
-  // window's return from one of the program's own dialogs is not greeted.
-  if (form_->isActiveWindow() && QApplication::focusWidget() == form_) {
-    announce(form_, windowDescription(), Urgency::Polite);
-  }
-#endif
 }
 
 FormSpeech::~FormSpeech() { QAccessible::removeActivationObserver(this); }
@@ -74,10 +53,13 @@ void FormSpeech::accessibilityActiveChanged(bool active) {
         activated.active = true;
         QAccessibleStateChangeEvent activation(form_, activated);
         QAccessible::updateAccessibility(&activation);
-        QWidget* focus = form_->focusWidget() ? form_->focusWidget() : form_;
-        QAccessibleEvent focused(focus, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focused);
-        greet();
+        QWidget* focus = form_->focusWidget();
+        if (focus && focus != form_ && focus->hasFocus()) {
+          QAccessibleEvent focused(focus, QAccessible::Focus);
+          QAccessible::updateAccessibility(&focused);
+        } else {
+          form_->clientArea()->tellFocus();
+        }
       },
       Qt::QueuedConnection);
 }
@@ -113,15 +95,15 @@ bool FormSpeech::eventFilter(QObject* watched, QEvent* event) {
   } else if (!news_.empty() && (type == QEvent::WindowDeactivate || reachedByTab(event))) {
     // The news has been said with the window; it goes once the window is
     // left, or reached again through the Tab cycle. Not as the focus moves
-    // on to a control: a screen reader reads the window's description again
-    // then, and says the text of a description event that comes after as
-    // news when it differs (Orca 47 and later), and the event for the news
-    // itself can come that late on a busy machine.
+    // on to a control: a screen reader reads the words again then, and says
+    // the text of a description event that comes after as news when it
+    // differs (Orca 47 and later), and the event for the news itself can
+    // come that late on a busy machine.
     news_.clear();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     // From Qt 6.8 a description change carries its text: dropping the news
     // is no news, so no event says it.
-    unsaid_ = windowDescription();
+    toldDescription_ = windowDescription();
 #endif
     changed();
   }
@@ -148,12 +130,25 @@ void FormSpeech::tell() {
   const QString description = windowDescription();
   if (description != toldDescription_) {
     toldDescription_ = description;
-    if (description != unsaid_) {
-      QAccessibleEvent event(form_, QAccessible::DescriptionChanged);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // From Qt 6.8 the event carries the words of the moment it is sent. New
+    // words are news only to a reader whose focus is the client area, and
+    // not while a procedure's dialog is coming up (the form may be the
+    // active window a moment longer). Otherwise they are read with the
+    // client area's next focus; told now, they would reach a reader that
+    // handles such events after focus changes (Orca 47 and later) once the
+    // client area has the focus again, as news it has not heard.
+    const bool toTell = form_->clientArea()->hasFocus() && !QApplication::activeModalWidget();
+#else
+    // Before, the event carries no words: it tells a reader to read them
+    // again when it next needs them.
+    const bool toTell = true;
+#endif
+    if (toTell) {
+      QAccessibleEvent event(form_->clientArea(), QAccessible::DescriptionChanged);
       QAccessible::updateAccessibility(&event);
     }
   }
-  unsaid_.clear();
   if (!form_->isActiveWindow()) return;
   const std::string said = watch_.changes();
   if (!said.empty()) announce(form_, QString::fromStdString(said), Urgency::Polite);

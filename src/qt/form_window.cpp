@@ -19,6 +19,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "qt/client_area.h"
 #include "qt/controls.h"
 #include "qt/fonts.h"
 #include "qt/form_accessibility.h"
@@ -94,6 +95,7 @@ FormWindow::FormWindow(const FormDescription& description, RaiseEvent raise)
     controls_.push_back(createControl(i, description_.controls[i], dpi));
   }
   buildOptionGroups();
+  clientArea_ = new ClientArea(this);
   speech_ = new FormSpeech(this);
   // Earlier controls are drawn over later ones, so each frame lies behind its buttons.
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) (*it)->raise();

@@ -3,7 +3,9 @@
 // it. It turns user actions into raised events and keeps the form's own rules:
 // option groups, drawing order, the keyboard and the focus. It is placed where
 // the description says, kept within the screen (toolkit/window_placement.h), and
-// presented to assistive technology in the form's order (form_accessibility.h).
+// presented to assistive technology in the form's order (form_accessibility.h),
+// its client area carrying the focus while the window itself has it
+// (client_area.h).
 #pragma once
 
 #include <QWidget>
@@ -23,6 +25,7 @@ class QMargins;
 
 namespace forms {
 
+class ClientArea;
 class FormSpeech;
 
 class FormWindow : public QWidget {
@@ -42,6 +45,9 @@ class FormWindow : public QWidget {
   // What the window tells a screen reader (form_speech.h); null while the
   // form is being built.
   const FormSpeech* speech() const { return speech_; }
+  // What holds the accessibility focus while the window itself has the
+  // keyboard focus (client_area.h).
+  ClientArea* clientArea() const { return clientArea_; }
   // The index of a control of this form.
   std::optional<std::size_t> indexOf(const QWidget* control) const;
   // The frame that the control lies inside (enclosing_frames.h).
@@ -90,6 +96,7 @@ class FormWindow : public QWidget {
   bool closed_ = false;
   QSize fullSize_;  // the client area the description asks for
   bool placedInItsFrame_ = false;
+  ClientArea* clientArea_ = nullptr;
   FormSpeech* speech_ = nullptr;
 };
 

@@ -15,7 +15,8 @@ options chosen call for on the clipboard.
 Groups:
   Tree   roles, names, states and order of the main form; its frames as
          groupings named by their captions, with their buttons as members
-         labelled by them; what the window says to do, why ＯＫ is greyed;
+         labelled by them; the client area, focused while the window
+         itself has the focus, and what it says to do; why ＯＫ is greyed;
          no default button on the form; the prompt's field named by (and
          labelled by) the prompt; the form takes no action while the prompt
          is open.
@@ -24,7 +25,7 @@ Groups:
          Ctrl+V (the one key pressed) with a leading U+FEFF, which the
          prompt's hint names.
   Image  image mode, an address refused first (the prompt asked again says
-         so in its field's description), the window naming the work and the
+         so in its field's description), the client area naming the work and the
          greyed groups saying why, then the plain image (画像縮小
          しない), 中央寄せ, 改行 する.
   Link   link mode, a Japanese caption, 下線 and "+2", the colour chooser
@@ -74,6 +75,7 @@ WINDOW_CHILDREN = [
     *[("panel", name) for name in FRAMES],
     ("push button", "ＯＫ"), ("label", "チェック項目を確認後ＯＫボタンを押して下さい"),
     ("link", "ＨＥＬＰ"),
+    ("filler", ""),  # the client area: the focus while the window itself has it
 ]
 SELECTED_AT_START = {("文字サイズ", "標準"), ("スクロール機能追加", "しない"),
                      ("スクロールの速度", "標準"), ("配置位置", "左寄せ"), ("画像縮小", "する"),
@@ -186,6 +188,12 @@ class AccessibleRun:
         except DesktopError:
             self.test.fail(f"no {titles[0]!r}; open: {[c.name for c in children(self.app)]}\n"
                            f"{self.prog.output_tail()}")
+
+    def client_area(self):
+        """The main form's client area: the window's last child."""
+        area = self.window.getChildAtIndex(self.window.childCount - 1)
+        self.test.assertEqual((role(area), area.name), ("filler", ""))
+        return area
 
     def gone(self, acc) -> None:
         """Waits until a dialog has closed."""
@@ -341,8 +349,17 @@ class TreeTest(AccessibilityCase):
                          "no button of the form is the default button")
         self.assertNotIn("enabled", states(run.control("ＯＫ")))
         self.assertEqual(run.control("ＯＫ").description, "作業を選ぶと使えます")
-        self.assertEqual(window.description, "まず作業を選んで下さい（文書作成、画像挿入、"
+        # The window itself holds the keyboard focus; its client area holds
+        # the accessibility focus and says what to do (the window says it
+        # not again).
+        client = run.client_area()
+        self.assertEqual(client.description, "まず作業を選んで下さい（文書作成、画像挿入、"
                          "ショートカット挿入）。チェック項目を確認後ＯＫボタンを押して下さい。")
+        self.assertEqual(window.description, "")
+        wait_until(lambda: "focused" in states(client), WAIT, "the client area focused")
+        self.assertTrue({"focusable", "showing"} <= states(client), states(client))
+        self.assertNotIn("focused", states(window))
+        self.assertEqual(client.childCount, 0)
         for name in ("ＨＥＬＰ", "Zorvane編集ＴＯＯＬ　Ver 1"):
             self.assertEqual(action_names(run.control(name)), ["Press"])
 
@@ -419,8 +436,9 @@ class ImageTest(AccessibilityCase):
         # What the mode greyed out says why; the window names the work.
         # (With what the mode made unavailable between the two while the
         # focus is on the window after the prompt.)
-        wait_until(lambda: "画像挿入作業" in run.window.description, WAIT, "the work named")
-        said = run.window.description
+        client = run.client_area()
+        wait_until(lambda: "画像挿入作業" in client.description, WAIT, "the work named")
+        said = client.description
         self.assertTrue(said.startswith("画像挿入作業。"), said)
         self.assertTrue(said.endswith("チェック項目を確認後ＯＫボタンを押して下さい。"
                                       "ＯＫボタンでタグを作り、クリップボードにコピーします。"), said)

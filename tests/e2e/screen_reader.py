@@ -38,7 +38,6 @@ from __future__ import annotations
 
 import os
 import shutil
-import subprocess
 import textwrap
 import time
 import unicodedata
@@ -81,14 +80,6 @@ def heard(text: str) -> str:
     return unicodedata.normalize("NFKC", text)
 
 
-def orca_version() -> tuple[int, ...]:
-    """The installed Orca's version, e.g. (48, 1)."""
-    out = subprocess.run(["/usr/bin/python3", "-c",
-                          "from orca import orca_platform; print(orca_platform.version)"],
-                         capture_output=True, text=True, check=True).stdout
-    return tuple(int(part) for part in out.strip().split(".") if part.isdigit())
-
-
 def missing_screen_reader() -> list[str]:
     """What this harness needs and does not find."""
     missing = []
@@ -112,17 +103,8 @@ class ScreenReader:
         self.log = self.root / "orca.log"
         self.env = dict(env)
         self.process: Optional[Program] = None
-        self.version = orca_version()
         self._log_read = 0  # how much of the log keys_handled has read
         self._keys_handled = 0
-
-    @property
-    def silent_on_first_tab(self) -> bool:
-        """Orca 48, when its focus is a window and a key moves the window's
-        focus onto a control, reads the new focus while it handles the key
-        and takes the control as its focus without a word; the control's own
-        focus event then changes nothing. Orca 43 and 51 say the control."""
-        return self.version[:1] == (48,)
 
     # ----------------------------------------------------------------- life
 
@@ -231,6 +213,9 @@ class ScreenReader:
     def _wait(self, found, timeout: float, what: str, since: int) -> list[str]:
         deadline = time.monotonic() + timeout
         while True:
+            # The transcript only grows: its size before the look, so that
+            # words written during the look end the wait below at once.
+            size = self._size()
             lines = found()
             if lines is not None:
                 return lines
@@ -238,8 +223,6 @@ class ScreenReader:
                 raise DesktopError(self.failure(f"{what} (Orca ended)", since))
             if time.monotonic() >= deadline:
                 raise DesktopError(self.failure(f"{what} to be spoken", since))
-            # The transcript only grows: wait for its size to change.
-            size = self._size()
             while self._size() == size and time.monotonic() < deadline:
                 if self.process is not None and self.process.poll() is not None:
                     break

@@ -177,16 +177,6 @@ class ScreenReaderCase(unittest.TestCase):
             lines = self.reader.wait_spoken("tab", *(then if left == 1 else ()), since=mark)
         return lines
 
-    def tab_from_window(self, run: SpokenRun, *then: str) -> list[str]:
-        """The first Tab while the form window itself holds the focus. Where
-        the reader says nothing for the control it reaches (see
-        ScreenReader.silent_on_first_tab), its user asks where the focus is
-        (Orca's where-am-I, KP_Enter), and so does the test."""
-        if not self.reader.silent_on_first_tab:
-            return self.tab(run, TITLE, 1, *then)
-        self.tab(run, TITLE, 1)
-        return run.keys(TITLE, "KP_Enter", then=then)
-
     def assertState(self, lines: list[str], name: str, state: str) -> None:
         """The state said for the control that Tab reached: the first line
         after the name that names a kind of button begins with it (or, for
@@ -221,7 +211,7 @@ class ScreenReaderCase(unittest.TestCase):
 class TextTest(ScreenReaderCase):
     def test_text_mode_by_keyboard(self):
         run = self.run_program()
-        self.tab_from_window(run, "文書作成", BUTTON)
+        self.tab(run, TITLE, 1, "文書作成", BUTTON)
         self.assertSaidOnce(run.start, BEFORE_MODE)
 
         # The prompt, and two pastes it refuses, each said with its hint.
@@ -281,7 +271,7 @@ class ImageTest(ScreenReaderCase):
         run.heard_from(mark, UNAVAILABLE + "文字サイズ、フォントスタイル、スクロールの速度")
 
         # The first tab stop is now the scrolling group.
-        lines = self.tab_from_window(run, "スクロール機能追加", "しない", "radio button")
+        lines = self.tab(run, TITLE, 1, "スクロール機能追加", "しない", "radio button")
         self.assertState(lines, "しない", "selected")
         self.assertSaidOnce(mark, "画像挿入作業")
         self.tab(run, TITLE, 1, "右から")
