@@ -55,6 +55,9 @@ _POLL = 0.05
 # The line that ends Orca's handling of a key press in its debug log (Orca 43
 # and 48 alike).
 _KEY_HANDLED = b"^^^^^ PROCESS ATSPI_KEY_PRESSED_EVENT"
+# Orca 43's log line as it makes a program's script active for a window's
+# activation.
+_SCRIPT_ACTIVATED = (b"SCRIPT MANAGER: Setting active script", b"(reason=Window activation)")
 
 _LAUNCHER = textwrap.dedent("""\
     import sys
@@ -227,6 +230,40 @@ class ScreenReader:
                 if self.process is not None and self.process.poll() is not None:
                     break
                 time.sleep(_POLL)
+
+    def log_size(self) -> int:
+        """A place in Orca's debug log, for logged()."""
+        try:
+            return self.log.stat().st_size
+        except OSError:
+            return 0
+
+    def logged(self, words: Sequence[bytes], since: int) -> bool:
+        """Whether one whole line of Orca's log after ``since`` has all the words."""
+        try:
+            with open(self.log, "rb") as log:
+                log.seek(since)
+                data = log.read()
+        except OSError:
+            return False
+        lines = data[:data.rfind(b"\n") + 1].split(b"\n")
+        return any(all(word in line for word in words) for line in lines)
+
+    def said_all(self, phrases: Sequence[str], since: int) -> bool:
+        """Whether each phrase has been said after ``since`` (in any order)."""
+        lines = self.since(since)
+        return all(any(heard(p) in line for line in lines) for p in phrases)
+
+    def script_activated(self, since: int) -> bool:
+        """Whether Orca has made a program's script active for a window's
+        activation after ``since`` in its log. Orca 43 logs it in a line of
+        its own (the program's start has one); later Orcas word it otherwise,
+        and tells_script_activation is false there."""
+        return self.logged(_SCRIPT_ACTIVATED, since)
+
+    @property
+    def tells_script_activation(self) -> bool:
+        return self.script_activated(since=0)
 
     def keys_handled(self) -> int:
         """How many key presses Orca has handled so far, by its debug log."""

@@ -17,8 +17,9 @@ Groups:
          what became unavailable; the group names and the states of the
          buttons on the way, a check box ticked, scrolling chosen (placement
          unavailable, speed available again); ＯＫ and the completion box.
-  Image  the warning box, the address prompt, the window with the work
-         under way and the groups that image mode makes unavailable; a
+  Image  the warning box, the address prompt (its title, also with the
+         warning's Return let go as the prompt comes up), the window with
+         the work under way and the groups that image mode makes unavailable; a
          scrolling choice and back; the completion box.
   Link   both prompts, a look-alike refused in the caption with the
          character to use instead, the window with the work under way and
@@ -127,6 +128,30 @@ class SpokenRun:
         finally:
             self.desk.key_up("space")
         return self.heard_from(mark, "space", *then)
+
+    def let_go_late(self, title: str, key: str, then: tuple[str, ...]) -> list[str]:
+        """Presses the key on the window with that title and lets it go only
+        once Orca has made the program's script active for a window's
+        activation (a box closed on the press: the form is active for a
+        moment before the next dialog), or once the phrases are said if that
+        comes first; as a person's key comes up on a busy machine. Orca 43,
+        handling that release with no window of its own, looks the active
+        window up itself and passes over the next dialog's own activation.
+        Where the reader's log does not tell that moment, a plain key.
+        Waits for the phrases."""
+        if not self.reader.tells_script_activation:
+            return self.keys(title, key, then=then)
+        window = self.desk.wait_window(title, pid=self.prog.pid)
+        mark = self.reader.mark()
+        log = self.reader.log_size()
+        self.desk.key_down(window, key)
+        try:
+            wait_until(lambda: (self.reader.script_activated(since=log)
+                                or self.reader.said_all(then, since=mark)),
+                       WINDOW_TIMEOUT, "Orca to make the program's script active")
+        finally:
+            self.desk.key_up(key)
+        return self.heard_from(mark, *then)
 
     def finish(self) -> None:
         """Presses Space on ＯＫ (focused) and Return on the completion box."""
@@ -263,7 +288,8 @@ class ImageTest(ScreenReaderCase):
         # come after anything said for this one).
         mark = self.reader.mark()
         run.space(TITLE, then=(IMAGE_WARNING, WARNING_MESSAGE))
-        run.keys(IMAGE_WARNING, "Return", then=(IMAGE_PROMPT,))
+        # Return let go as the prompt comes up: its title is said even so.
+        run.let_go_late(IMAGE_WARNING, "Return", then=(IMAGE_PROMPT,))
         self.assertSaidOnce(mark, WARNING_MESSAGE)
         mark = self.reader.mark()
         run.keys(IMAGE_PROMPT, "End", "i", "m", "g", "Return")
