@@ -13,7 +13,9 @@
         assert desk.read_clipboard() == "…".encode()
 
 What it starts: Xvfb on a free display (``-displayfd``), screen 1280x1024x24,
-no TCP; openbox as the window manager (waited for until it has set itself up,
+no TCP, no key repeat within a minute (a key that a test holds, to let it go
+as a person does, never repeats however long a busy machine makes the hold);
+openbox as the window manager (waited for until it has set itself up,
 its key bindings kept grabbed when the keymap is announced anew); optionally a
 clipboard manager (``Desktop(clipboard_manager="parcellite")``). Every program
 started with ``run`` gets ``DISPLAY``, ``QT_QPA_PLATFORM=xcb``, a UTF-8 locale,
@@ -78,7 +80,7 @@ class Desktop(Session):
             with open(log, "wb") as out:
                 popen = subprocess.Popen(
                     ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
-                     "-nolisten", "tcp", "-noreset"],
+                     "-nolisten", "tcp", "-noreset", "-ardelay", "60000"],
                     stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
                     pass_fds=(write_end,), start_new_session=True)
         finally:
