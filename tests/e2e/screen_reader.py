@@ -83,6 +83,26 @@ def heard(text: str) -> str:
     return unicodedata.normalize("NFKC", text)
 
 
+def _size_of(path: Path) -> int:
+    """A file's size, -1 while there is none."""
+    try:
+        return path.stat().st_size
+    except OSError:
+        return -1
+
+
+def _whole_lines(path: Path, offset: int) -> bytes:
+    """What a file holds after ``offset`` up to its last whole line (a line
+    still being written is read next time)."""
+    try:
+        with open(path, "rb") as f:
+            f.seek(offset)
+            data = f.read()
+    except OSError:
+        return b""
+    return data[:data.rfind(b"\n") + 1]
+
+
 def missing_screen_reader() -> list[str]:
     """What this harness needs and does not find."""
     missing = []
@@ -233,20 +253,11 @@ class ScreenReader:
 
     def log_size(self) -> int:
         """A place in Orca's debug log, for logged()."""
-        try:
-            return self.log.stat().st_size
-        except OSError:
-            return 0
+        return max(_size_of(self.log), 0)
 
     def logged(self, words: Sequence[bytes], since: int) -> bool:
         """Whether one whole line of Orca's log after ``since`` has all the words."""
-        try:
-            with open(self.log, "rb") as log:
-                log.seek(since)
-                data = log.read()
-        except OSError:
-            return False
-        lines = data[:data.rfind(b"\n") + 1].split(b"\n")
+        lines = _whole_lines(self.log, since).split(b"\n")
         return any(all(word in line for word in words) for line in lines)
 
     def said_all(self, phrases: Sequence[str], since: int) -> bool:
@@ -267,15 +278,9 @@ class ScreenReader:
 
     def keys_handled(self) -> int:
         """How many key presses Orca has handled so far, by its debug log."""
-        try:
-            with open(self.log, "rb") as log:
-                log.seek(self._log_read)
-                data = log.read()
-        except OSError:
-            return self._keys_handled
-        whole = data.rfind(b"\n") + 1  # a line still being written counts later
-        self._keys_handled += data[:whole].count(_KEY_HANDLED)
-        self._log_read += whole
+        data = _whole_lines(self.log, self._log_read)
+        self._keys_handled += data.count(_KEY_HANDLED)
+        self._log_read += len(data)
         return self._keys_handled
 
     def wait_keys_handled(self, count: int, timeout: float = WINDOW_TIMEOUT) -> None:
@@ -289,10 +294,7 @@ class ScreenReader:
             time.sleep(_POLL)
 
     def _size(self) -> int:
-        try:
-            return self.speech.stat().st_size
-        except OSError:
-            return -1
+        return _size_of(self.speech)
 
     def failure(self, what: str, since: int = 0) -> str:
         lines = "\n".join(f"  {line}" for line in self.since(since)[-40:]) or "  (nothing)"
